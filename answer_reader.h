@@ -1,0 +1,53 @@
+// Reads the console answers: white-space-separated signed 32-bit decimals.
+#ifndef PRIETENI_ANSWER_READER_H_
+#define PRIETENI_ANSWER_READER_H_
+
+#include <array>
+#include <cstdint>
+#include <istream>
+
+#include "output.h"
+
+namespace prieteni {
+
+enum class Answer {
+  kNumber,   // a valid answer; its value is stored
+  kRefused,  // a token that is not a signed 32-bit decimal; it is discarded
+  kEnd,      // end of input before any further token
+  kFailed,   // standard input could not be read
+};
+
+// Splits the input into tokens at blank, tab, line feed, vertical tab, form
+// feed and carriage return. A token is a number when it is an optional "+"
+// or "-" followed by decimal digits only, with a value from -2147483648 to
+// 2147483647. Input is taken in large blocks; `out` is flushed whenever the
+// reader has used up what it holds and would have to wait for more, so every
+// prompt is on the console while the program waits.
+class AnswerReader {
+ public:
+  AnswerReader(std::istream& in, Output& out) : in_(in), out_(out) {}
+  AnswerReader(const AnswerReader&) = delete;
+  AnswerReader& operator=(const AnswerReader&) = delete;
+
+  // Reads the next token. Stores its value in `value` only for kNumber.
+  // A token of any length is read in constant memory. After kEnd or
+  // kFailed, every later call returns the same.
+  Answer read(std::int32_t& value);
+
+ private:
+  // Makes pos_ < end_ true, or returns false at end of input or on a read
+  // error (then failed_ tells which).
+  bool refill();
+
+  std::istream& in_;
+  Output& out_;
+  std::array<char, 1 << 16> buf_{};
+  const char* pos_ = nullptr;
+  const char* end_ = nullptr;
+  bool ended_ = false;
+  bool failed_ = false;
+};
+
+}  // namespace prieteni
+
+#endif  // PRIETENI_ANSWER_READER_H_

@@ -1,0 +1,52 @@
+// Buffered console output: text and decimal numbers, written in large blocks.
+#ifndef PRIETENI_OUTPUT_H_
+#define PRIETENI_OUTPUT_H_
+
+#include <array>
+#include <cstdint>
+#include <ostream>
+#include <string_view>
+
+namespace prieteni {
+
+// Collects what the program writes and hands it to `out` in large blocks.
+// Nothing reaches `out` before the buffer fills or flush() is called, so the
+// caller flushes before waiting for input. Once a write to `out` fails,
+// failed() is true and everything after it is dropped.
+class Output {
+ public:
+  explicit Output(std::ostream& out) : out_(out) {}
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+
+  void text(std::string_view s);
+
+  // Writes `v` in decimal, with a leading "-" when negative.
+  void number(std::int64_t v);
+
+  // Writes `v` in decimal followed by one blank: an entry of a number list.
+  void listed(std::int64_t v) {
+    number(v);
+    text(" ");
+  }
+
+  // Writes `count` entries "0 " of a number list; nothing when count <= 0.
+  void zeros(std::int64_t count);
+
+  // Hands everything written so far to `out` and flushes it.
+  void flush();
+
+  bool failed() const { return failed_; }
+
+ private:
+  void drain();
+
+  std::ostream& out_;
+  std::array<char, 1 << 16> buf_{};
+  std::size_t used_ = 0;
+  bool failed_ = false;
+};
+
+}  // namespace prieteni
+
+#endif  // PRIETENI_OUTPUT_H_

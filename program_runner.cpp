@@ -1,0 +1,100 @@
+// Test helper: runs the built prieteni with a given standard input.
+#include "program_runner.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace prieteni_test {
+
+namespace {
+
+// A new empty file of this run's own.
+std::string temp_path() {
+  char name[] = "/tmp/prieteni-test-XXXXXX";
+  const int fd = mkstemp(name);
+  if (fd < 0) throw std::runtime_error("mkstemp failed");
+  close(fd);
+  return name;
+}
+
+std::string slurp(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+Finished run_program(const std::string& input, const Streams& streams, int timeout_seconds) {
+  const std::string in_path = temp_path();
+  const std::string out_path = temp_path();
+  const std::string err_path = temp_path();
+  {
+    std::ofstream file(in_path, std::ios::binary);
+    file << input;
+  }
+  const std::string& stdin_path = streams.stdin_path.empty() ? in_path : streams.stdin_path;
+  const std::string& stdout_path = streams.stdout_path.empty() ? out_path : streams.stdout_path;
+
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    if (streams.close_stdin) {
+      close(0);
+    } else {
+      const int fd = open(stdin_path.c_str(), O_RDONLY);
+      if (fd < 0 || dup2(fd, 0) < 0) _exit(127);
+      close(fd);
+    }
+    if (streams.close_stdout) {
+      close(1);
+    } else {
+      const int fd = open(stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (fd < 0 || dup2(fd, 1) < 0) _exit(127);
+      close(fd);
+    }
+    const int err_fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (err_fd < 0 || dup2(err_fd, 2) < 0) _exit(127);
+    close(err_fd);
+    execl(PRIETENI_PATH, PRIETENI_PATH, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+
+  Finished done;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
+  int wait_status = 0;
+  rusage usage{};
+  for (;;) {
+    const pid_t waited = wait4(pid, &wait_status, WNOHANG, &usage);
+    if (waited == pid) break;
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      wait4(pid, &wait_status, 0, &usage);
+      done.timed_out = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  if (WIFEXITED(wait_status)) done.status = WEXITSTATUS(wait_status);
+  if (WIFSIGNALED(wait_status)) done.signal = WTERMSIG(wait_status);
+  done.max_rss_kib = usage.ru_maxrss;
+  if (streams.stdout_path.empty() && !streams.close_stdout) done.out = slurp(out_path);
+  done.err = slurp(err_path);
+  std::remove(in_path.c_str());
+  std::remove(out_path.c_str());
+  std::remove(err_path.c_str());
+  return done;
+}
+
+}  // namespace prieteni_test

@@ -1,0 +1,169 @@
+// The dialogue at a real terminal: every answer is typed only once its
+// prompt is on the screen, so a prompt left in a buffer makes the test time
+// out and fail.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <string>
+
+namespace {
+
+constexpr auto kPatience = std::chrono::seconds(10);
+
+// The program on the other side of a pseudo-terminal, with echo and output
+// processing off so that the screen holds exactly the bytes it wrote.
+class Terminal {
+ public:
+  Terminal() {
+    pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
+    if (pid_ == 0) {
+      termios mode{};
+      tcgetattr(STDIN_FILENO, &mode);
+      mode.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+      mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+      tcsetattr(STDIN_FILENO, TCSANOW, &mode);
+      execl(PRIETENI_PATH, PRIETENI_PATH, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  ~Terminal() {
+    if (pid_ > 0 && !reaped_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) close(master_);
+  }
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  bool started() const { return pid_ > 0; }
+
+  // Waits until the screen shows `expected` more characters, then checks
+  // them. Fails after kPatience.
+  ::testing::AssertionResult shows(const std::string& expected) {
+    const std::size_t start = shown_;
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (screen_.size() < start + expected.size()) {
+      if (!read_some(deadline)) {
+        return ::testing::AssertionFailure()
+               << "waited for \"" << expected << "\", the screen ends with \""
+               << screen_.substr(start) << "\"";
+      }
+    }
+    shown_ = start + expected.size();
+    const std::string got = screen_.substr(start, expected.size());
+    if (got != expected) {
+      return ::testing::AssertionFailure() << "expected \"" << expected << "\", got \"" << got << "\"";
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  void type(const std::string& keys) {
+    ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  }
+
+  // Reads the rest of the screen until the program ends; returns its exit
+  // status, or -1 when it did not end in time.
+  int exit_status(std::string& rest) {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (read_some(deadline)) {
+    }
+    rest = screen_.substr(shown_);
+    int status = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        reaped_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      usleep(1000);
+    }
+    return -1;
+  }
+
+ private:
+  // Appends what the program writes next; false at its end or the deadline.
+  bool read_some(std::chrono::steady_clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd ready{master_, POLLIN, 0};
+    if (poll(&ready, 1, static_cast<int>(left.count())) <= 0) return false;
+    char chunk[4096];
+    const ssize_t got = read(master_, chunk, sizeof chunk);
+    if (got <= 0) return false;  // EIO once the program has closed the terminal
+    screen_.append(chunk, static_cast<std::size_t>(got));
+    return true;
+  }
+
+  int master_ = -1;
+  pid_t pid_ = -1;
+  bool reaped_ = false;
+  std::string screen_;
+  std::size_t shown_ = 0;
+};
+
+TEST(Terminal, EachPromptIsShownBeforeTheProgramWaits) {
+  Terminal t;
+  ASSERT_TRUE(t.started());
+  ASSERT_TRUE(t.shows("Numar de utilizatori="));
+  t.type("4\n");
+  ASSERT_TRUE(t.shows("Numar de relatii de prietenie="));
+  t.type("4\n");
+  ASSERT_TRUE(t.shows("Numar minim de prieteni="));
+  t.type("2\n");
+  const char* answers[][2] = {{"1", "2"}, {"2", "3"}, {"3", "3"}, {"3", "1"}, {"3", "4"}};
+  int ordinal = 1;
+  for (const auto& answer : answers) {
+    const std::string o = std::to_string(ordinal);
+    ASSERT_TRUE(t.shows(o + " Cuplu de prieteni, primul="));
+    t.type(std::string(answer[0]) + "\n");
+    ASSERT_TRUE(t.shows(o + " Cuplu de prieteni, al doilea="));
+    t.type(std::string(answer[1]) + "\n");
+    if (std::string(answer[0]) == answer[1]) {
+      ASSERT_TRUE(t.shows(
+          "\r\nUn utilizator nu poate fi prieten cu el insusi, dati drum din nou !\r\n"));
+    } else {
+      ++ordinal;
+    }
+  }
+  std::string rest;
+  EXPECT_EQ(t.exit_status(rest), 0);
+  EXPECT_EQ(rest, "a) 2 2 3 1 \r\nb) 1 2 3 ");
+}
+
+TEST(Terminal, AnswersTypedAheadOnOneLine) {
+  Terminal t;
+  ASSERT_TRUE(t.started());
+  ASSERT_TRUE(t.shows("Numar de utilizatori="));
+  t.type("2 1 1 1\n");
+  ASSERT_TRUE(t.shows(
+      "Numar de relatii de prietenie=Numar minim de prieteni=1 Cuplu de prieteni, primul="
+      "1 Cuplu de prieteni, al doilea="));
+  t.type("2\n");
+  std::string rest;
+  EXPECT_EQ(t.exit_status(rest), 0);
+  EXPECT_EQ(rest, "a) 1 1 \r\nb) 1 2 ");
+}
+
+TEST(Terminal, CtrlDAtAPromptEndsTheRunWithoutReports) {
+  Terminal t;
+  ASSERT_TRUE(t.started());
+  ASSERT_TRUE(t.shows("Numar de utilizatori="));
+  t.type("3\n");
+  ASSERT_TRUE(t.shows("Numar de relatii de prietenie="));
+  t.type("\x04");
+  std::string rest;
+  EXPECT_EQ(t.exit_status(rest), 1);
+  EXPECT_EQ(rest,
+            "\r\nIntrarea s-a incheiat inainte de sfarsitul dialogului; nu se scrie niciun "
+            "raport.\r\n");
+}
+
+}  // namespace
