@@ -8,8 +8,10 @@ namespace prieteni {
 namespace {
 
 bool is_separator(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+  return c == ' ' || static_cast<unsigned char>(c - '\t') <= '\r' - '\t';
 }
+
+bool is_digit(char c) { return static_cast<unsigned char>(c - '0') <= 9; }
 
 }  // namespace
 
@@ -30,8 +32,7 @@ bool AnswerReader::refill() {
     }
     held = held_by_stream->in_avail();
   }
-  const auto wanted = std::min<std::streamsize>(held, static_cast<std::streamsize>(buf_.size()));
-  in_.read(buf_.data(), wanted);
+  in_.read(buf_.data(), std::min<std::streamsize>(held, kBlock));
   const std::streamsize got = in_.gcount();
   if (got <= 0) {
     failed_ = true;
@@ -39,42 +40,47 @@ bool AnswerReader::refill() {
   }
   pos_ = buf_.data();
   end_ = buf_.data() + got;
+  buf_[static_cast<std::size_t>(got)] = '\0';
   return true;
 }
 
+void AnswerReader::skip_token() {
+  for (;;) {
+    while (pos_ != end_ && !is_separator(*pos_)) ++pos_;
+    if (pos_ != end_ || !refill()) return;
+  }
+}
+
 Answer AnswerReader::read(std::int32_t& value) {
+  const char* p = pos_;
   for (;;) {
-    if (pos_ == end_ && !refill()) return failed_ ? Answer::kFailed : Answer::kEnd;
-    if (!is_separator(*pos_)) break;
-    ++pos_;
+    while (is_separator(*p)) ++p;
+    if (p != end_) break;
+    pos_ = p;
+    if (!refill()) return failed_ ? Answer::kFailed : Answer::kEnd;
+    p = pos_;
   }
-  // A token starts at pos_. Read it to its end, keeping only its value.
-  bool negative = false;
-  bool first = true;
-  bool any_digit = false;
-  bool valid = true;
+  // A token starts at p.
+  const bool negative = *p == '-';
+  if (negative || *p == '+') ++p;
+  const std::int64_t limit = negative ? 2147483648LL : 2147483647LL;
+  // Held at limit + 1 once past the range, so a token of any length fits.
   std::int64_t magnitude = 0;
+  bool any_digit = false;
   for (;;) {
-    if (pos_ == end_ && !refill()) break;
-    const char c = *pos_;
-    if (is_separator(c)) break;
-    ++pos_;
-    if (first && (c == '+' || c == '-')) {
-      negative = c == '-';
-    } else if (c >= '0' && c <= '9') {
-      any_digit = true;
-      // Stops at the first digit past the range, so the value stays small.
-      if (valid) {
-        magnitude = magnitude * 10 + (c - '0');
-        if (magnitude > (negative ? 2147483648LL : 2147483647LL)) valid = false;
-      }
-    } else {
-      valid = false;
-    }
-    first = false;
+    const char* digits = p;
+    for (; is_digit(*p); ++p) magnitude = std::min(magnitude * 10 + (*p - '0'), limit + 1);
+    any_digit = any_digit || p != digits;
+    if (p != end_ || !refill()) break;  // at end of input, the token ends there
+    p = pos_;
   }
+  pos_ = p;
   if (failed_) return Answer::kFailed;
-  if (!valid || !any_digit) return Answer::kRefused;
+  if (p != end_ && !is_separator(*p)) {
+    skip_token();
+    return failed_ ? Answer::kFailed : Answer::kRefused;
+  }
+  if (!any_digit || magnitude > limit) return Answer::kRefused;
   value = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
   return Answer::kNumber;
 }

@@ -39,11 +39,18 @@ class AnswerReader {
   // error (then failed_ tells which).
   bool refill();
 
+  // Moves past the rest of a token that is not a number.
+  void skip_token();
+
+  static constexpr std::size_t kBlock = 1 << 16;
+
   std::istream& in_;
   Output& out_;
-  std::array<char, 1 << 16> buf_{};
-  const char* pos_ = nullptr;
-  const char* end_ = nullptr;
+  // The input held, from pos_ to end_, then a '\0' that ends every scan
+  // without a bounds check; pos_ == end_ tells it from a '\0' in the input.
+  std::array<char, kBlock + 1> buf_{};
+  const char* pos_ = buf_.data();
+  const char* end_ = buf_.data();
   bool ended_ = false;
   bool failed_ = false;
 };

@@ -18,12 +18,14 @@ constexpr std::string_view kLineBreak = "\r\n";
 enum class Status { kAnswered, kInputEnded, kInputFailed, kOutputFailed };
 
 // Writes the prompt, preceded by `ordinal` when it is nonzero, and reads one
-// answer into `value`, asking again after each refused token.
-Status ask(AnswerReader& reader, Output& out, std::int32_t ordinal, std::string_view prompt,
+// answer into `value`, asking again after each refused token. The prompt's
+// length is known at compile time, so writing it costs a few moves.
+template <std::size_t N>
+Status ask(AnswerReader& reader, Output& out, std::int32_t ordinal, const char (&prompt)[N],
            std::int32_t& value) {
   for (;;) {
     if (ordinal != 0) out.number(ordinal);
-    out.text(prompt);
+    out.text(std::string_view(prompt, N - 1));
     const Answer answer = reader.read(value);
     if (out.failed()) return Status::kOutputFailed;
     switch (answer) {

@@ -25,27 +25,14 @@ UserTally::UserTally(std::int32_t n, std::size_t relations) : n_(n) {
   dense_.assign(dense, 0);
 }
 
-void UserTally::add_end(std::int32_t u) {
-  if (u < 1 || u > n_) return;
-  const auto index = static_cast<std::size_t>(u) - 1;
-  if (index < dense_.size()) {
-    ++dense_[index];
-  } else {
-    sparse_.push_back(u);
-  }
-}
-
-void UserTally::add(const Relation& r) {
-  add_end(r[0]);
-  add_end(r[1]);
+void UserTally::add_sparse(std::int32_t u) {
+  if (u >= 1 && u <= n_) sparse_.push_back(u);
 }
 
 void UserTally::seal() { std::sort(sparse_.begin(), sparse_.end()); }
 
-std::int32_t UserTally::of(std::int32_t u) const {
+std::int32_t UserTally::sparse_of(std::int32_t u) const {
   if (u < 1 || u > n_) return 0;
-  const auto index = static_cast<std::size_t>(u) - 1;
-  if (index < dense_.size()) return dense_[index];
   const auto range = std::equal_range(sparse_.begin(), sparse_.end(), u);
   return static_cast<std::int32_t>(range.second - range.first);
 }

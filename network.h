@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 namespace prieteni {
@@ -14,12 +15,13 @@ namespace prieteni {
 using Relation = std::array<std::int32_t, 2>;
 
 // The network as the dialogue read it. `p` holds only the relations
-// actually entered, so its size follows the input, never `m`.
+// actually entered, so its size follows the input, never `m`; it grows in
+// blocks, without copying what it holds.
 struct Network {
   std::int32_t n = 0;  // number of users, numbered 1 to n
   std::int32_t m = 0;  // number of relations asked for
   std::int32_t k = 0;  // minimum number of friends
-  std::vector<Relation> p;
+  std::deque<Relation> p;
 };
 
 // For each user 1..n, how many of the relations added name that user.
@@ -32,14 +34,22 @@ class UserTally {
   UserTally(std::int32_t n, std::size_t relations);
 
   // Adds 1 to each end of `r` that lies in 1..n; other ends are ignored.
-  void add(const Relation& r);
+  void add(const Relation& r) {
+    add_end(r[0]);
+    add_end(r[1]);
+  }
 
   // Sorts what lies above the dense table. REQUIRES: the last add() is done
   // and this is called once, before of() or for_each().
   void seal();
 
   // The tally of user `u`; 0 for any `u` outside 1..n.
-  std::int32_t of(std::int32_t u) const;
+  std::int32_t of(std::int32_t u) const {
+    // Unsigned, so that users below 1 fall outside the dense table too.
+    const auto index = static_cast<std::uint32_t>(u) - 1U;
+    if (index < dense_.size()) return dense_[index];
+    return sparse_of(u);
+  }
 
   // Calls visit(u, tally) for every user with a nonzero tally, in
   // increasing order of u.
@@ -57,7 +67,16 @@ class UserTally {
   }
 
  private:
-  void add_end(std::int32_t u);
+  void add_end(std::int32_t u) {
+    const auto index = static_cast<std::uint32_t>(u) - 1U;
+    if (index < dense_.size()) {
+      ++dense_[index];
+    } else {
+      add_sparse(u);
+    }
+  }
+  void add_sparse(std::int32_t u);
+  std::int32_t sparse_of(std::int32_t u) const;
 
   std::int32_t n_;
   std::vector<std::int32_t> dense_;   // dense_[u - 1] for u in 1..dense_.size()

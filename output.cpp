@@ -2,17 +2,8 @@
 #include "output.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cstring>
 
 namespace prieteni {
-
-namespace {
-
-// Longest decimal form of a 64-bit integer: a sign and 19 digits.
-constexpr std::size_t kMaxNumberLength = 20;
-
-}  // namespace
 
 void Output::drain() {
   if (used_ == 0) return;
@@ -23,27 +14,17 @@ void Output::drain() {
   used_ = 0;
 }
 
-void Output::text(std::string_view s) {
-  if (s.size() > buf_.size() - used_) {
-    drain();
-    if (s.size() > buf_.size()) {
-      if (!failed_) {
-        out_.write(s.data(), static_cast<std::streamsize>(s.size()));
-        if (!out_) failed_ = true;
-      }
-      return;
+void Output::text_slow(std::string_view s) {
+  drain();
+  if (s.size() > buf_.size()) {
+    if (!failed_) {
+      out_.write(s.data(), static_cast<std::streamsize>(s.size()));
+      if (!out_) failed_ = true;
     }
+    return;
   }
   std::memcpy(buf_.data() + used_, s.data(), s.size());
   used_ += s.size();
-}
-
-void Output::number(std::int64_t v) {
-  if (buf_.size() - used_ < kMaxNumberLength) drain();
-  char* first = buf_.data() + used_;
-  // Cannot fail: the room for the longest form was made above.
-  const auto result = std::to_chars(first, buf_.data() + buf_.size(), v);
-  used_ += static_cast<std::size_t>(result.ptr - first);
 }
 
 void Output::zeros(std::int64_t count) {

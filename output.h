@@ -3,7 +3,9 @@
 #define PRIETENI_OUTPUT_H_
 
 #include <array>
+#include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <ostream>
 #include <string_view>
 
@@ -19,10 +21,21 @@ class Output {
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
 
-  void text(std::string_view s);
+  void text(std::string_view s) {
+    if (s.size() > buf_.size() - used_) return text_slow(s);
+    // Inline, so that a prompt of known length is copied without a call.
+    std::memcpy(buf_.data() + used_, s.data(), s.size());
+    used_ += s.size();
+  }
 
   // Writes `v` in decimal, with a leading "-" when negative.
-  void number(std::int64_t v);
+  void number(std::int64_t v) {
+    if (buf_.size() - used_ < kMaxNumberLength) drain();
+    char* first = buf_.data() + used_;
+    // Cannot fail: there is room for the longest form.
+    const auto result = std::to_chars(first, buf_.data() + buf_.size(), v);
+    used_ += static_cast<std::size_t>(result.ptr - first);
+  }
 
   // Writes `v` in decimal followed by one blank: an entry of a number list.
   void listed(std::int64_t v) {
@@ -39,6 +52,10 @@ class Output {
   bool failed() const { return failed_; }
 
  private:
+  // Longest decimal form of a 64-bit integer: a sign and 19 digits.
+  static constexpr std::size_t kMaxNumberLength = 20;
+
+  void text_slow(std::string_view s);
   void drain();
 
   std::ostream& out_;
