@@ -48,6 +48,7 @@ Status ask(AnswerReader& reader, Output& out, std::int32_t ordinal, const char (
 // himself.
 Status read_network(AnswerReader& reader, Output& out, Network& net) {
   Status s = ask(reader, out, 0, "Numar de utilizatori=", net.n);
+  net.p = RelationTable(net.n);
   if (s == Status::kAnswered) s = ask(reader, out, 0, "Numar de relatii de prietenie=", net.m);
   if (s == Status::kAnswered) s = ask(reader, out, 0, "Numar minim de prieteni=", net.k);
   // The table grows with the relations actually entered: a large m followed

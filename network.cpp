@@ -13,6 +13,12 @@ constexpr std::size_t kMinDenseUsers = 1024;
 
 }  // namespace
 
+RelationTable::RelationTable(std::int32_t n) : n_(n) {
+  end_bits_ = 1;
+  while (end_bits_ < 31 && (std::int64_t{1} << end_bits_) <= n) ++end_bits_;
+  pair_bits_ = 2 * end_bits_;
+}
+
 UserTally::UserTally(std::int32_t n, std::size_t relations) : n_(n) {
   // Two ends a relation: a dense table this size costs no more than the
   // relation table itself, and covers every user when numbers are dense.

@@ -14,14 +14,77 @@ namespace prieteni {
 // The two ends are never equal: the dialogue refuses such a pair.
 using Relation = std::array<std::int32_t, 2>;
 
+// The relations entered, in order. An end outside 1..n is kept as 0: the
+// reports treat every such end alike, as a user without friends. So an end
+// takes only the bits that n needs: a million relations among 100000 users
+// take 4.25 MB instead of 8. The table grows in blocks, never copied.
+class RelationTable {
+ public:
+  explicit RelationTable(std::int32_t n);
+
+  // Appends `r`, with each end outside 1..n replaced by 0.
+  void push_back(const Relation& r) {
+    const std::uint64_t pair = stored(r[0]) | stored(r[1]) << end_bits_;
+    last_ |= pair << last_bits_;
+    last_bits_ += pair_bits_;
+    if (last_bits_ >= 64) {
+      words_.push_back(last_);
+      last_bits_ -= 64;
+      // The high bits of `pair` that did not fit in the word just filled.
+      last_ = last_bits_ == 0 ? 0 : pair >> (pair_bits_ - last_bits_);
+    }
+    ++size_;
+  }
+
+  std::size_t size() const { return size_; }
+
+  // Calls visit(r) for every relation in the order entered.
+  template <typename Visit>
+  void for_each(Visit visit) const {
+    const std::uint64_t end_mask = (std::uint64_t{1} << end_bits_) - 1;
+    const std::uint64_t pair_mask = (std::uint64_t{1} << pair_bits_) - 1;
+    auto word = words_.begin();
+    std::uint64_t unread = 0;  // the low `have` bits are the next to read
+    unsigned have = 0;
+    for (std::size_t h = 0; h < size_; ++h) {
+      std::uint64_t pair = 0;
+      if (have >= pair_bits_) {
+        pair = unread & pair_mask;
+        unread >>= pair_bits_;
+        have -= pair_bits_;
+      } else {
+        // Now 0 <= have < pair_bits_ <= 62: the pair runs into the next word.
+        const std::uint64_t next = word != words_.end() ? *word++ : last_;
+        pair = (unread | next << have) & pair_mask;
+        unread = next >> (pair_bits_ - have);
+        have += 64 - pair_bits_;
+      }
+      visit(Relation{static_cast<std::int32_t>(pair & end_mask),
+                     static_cast<std::int32_t>(pair >> end_bits_)});
+    }
+  }
+
+ private:
+  std::uint64_t stored(std::int32_t u) const {
+    return u >= 1 && u <= n_ ? static_cast<std::uint64_t>(u) : 0;
+  }
+
+  std::int32_t n_;
+  unsigned end_bits_;   // enough for 0..n, at most 31
+  unsigned pair_bits_;  // 2 * end_bits_, at most 62
+  std::deque<std::uint64_t> words_;  // the full words of the bit stream
+  std::uint64_t last_ = 0;           // then its last `last_bits_` bits
+  unsigned last_bits_ = 0;
+  std::size_t size_ = 0;
+};
+
 // The network as the dialogue read it. `p` holds only the relations
-// actually entered, so its size follows the input, never `m`; it grows in
-// blocks, without copying what it holds.
+// actually entered, so its size follows the input, never `m`.
 struct Network {
   std::int32_t n = 0;  // number of users, numbered 1 to n
   std::int32_t m = 0;  // number of relations asked for
   std::int32_t k = 0;  // minimum number of friends
-  std::deque<Relation> p;
+  RelationTable p{0};  // made anew once n is known
 };
 
 // For each user 1..n, how many of the relations added name that user.

@@ -6,7 +6,7 @@
 namespace prieteni {
 
 void report_friend_counts(const Network& net, UserTally& unp, Output& out) {
-  for (const Relation& r : net.p) unp.add(r);
+  net.p.for_each([&](const Relation& r) { unp.add(r); });
   unp.seal();
   out.text("a) ");
   // Users absent from the tally have no friends: they are written as runs of
@@ -32,9 +32,9 @@ void report_well_connected(const Network& net, const UserTally& unp, Output& out
     // f, for every user: how many of his relations join two users who each
     // have at least k friends.
     UserTally f(net.n, net.p.size());
-    for (const Relation& r : net.p) {
+    net.p.for_each([&](const Relation& r) {
       if (unp.of(r[0]) >= net.k && unp.of(r[1]) >= net.k) f.add(r);
-    }
+    });
     f.seal();
     f.for_each([&](std::int32_t u, std::int32_t count) {
       if (count >= net.k) {

@@ -15,7 +15,33 @@ namespace {
 
 using prieteni::Network;
 using prieteni::Output;
+using prieteni::Relation;
+using prieteni::RelationTable;
 using prieteni::UserTally;
+
+TEST(RelationTable, GivesBackEveryRelationAtEveryWidth) {
+  // n from 1 bit to 31 bits an end; 300 relations cross many word borders.
+  for (const std::int32_t n : {1, 2, 3, 100, 65535, 65536, 100000, 1 << 30, 2147483647}) {
+    SCOPED_TRACE(n);
+    RelationTable p(n);
+    std::vector<Relation> expected;
+    std::uint32_t seed = 12345;
+    for (int h = 0; h < 300; ++h) {
+      seed = seed * 1103515245U + 12345U;
+      Relation r{static_cast<std::int32_t>(seed % static_cast<std::uint32_t>(n)) + 1,
+                 static_cast<std::int32_t>(seed >> 7) % 7 == 0 ? n : 1};
+      if (h % 10 == 3) r[1] = -5;  // outside 1..n: kept as 0
+      if (h % 10 == 7) r[0] = n < 2147483647 ? n + 1 : 0;
+      p.push_back(r);
+      for (std::int32_t& end : r) end = end >= 1 && end <= n ? end : 0;
+      expected.push_back(r);
+    }
+    std::vector<Relation> seen;
+    p.for_each([&](const Relation& r) { seen.push_back(r); });
+    EXPECT_EQ(p.size(), expected.size());
+    EXPECT_EQ(seen, expected);
+  }
+}
 
 std::vector<std::pair<int, int>> listed(const UserTally& tally) {
   std::vector<std::pair<int, int>> seen;
@@ -56,6 +82,17 @@ TEST(UserTally, EndsOutsideOneToNAreIgnored) {
   EXPECT_TRUE(listed(none).empty());
 }
 
+Network network(std::int32_t n, std::int32_t m, std::int32_t k,
+                std::initializer_list<prieteni::Relation> relations) {
+  Network net;
+  net.n = n;
+  net.m = m;
+  net.k = k;
+  net.p = prieteni::RelationTable(n);
+  for (const auto& r : relations) net.p.push_back(r);
+  return net;
+}
+
 std::string reports(const Network& net) {
   std::ostringstream text;
   Output out(text);
@@ -72,20 +109,20 @@ TEST(Reports, SmallNetworks) {
     Network net;
     const char* expected;
   } cases[] = {
-      {"typical", {4, 4, 2, {{1, 2}, {2, 3}, {3, 1}, {3, 4}}}, "a) 2 2 3 1 \r\nb) 1 2 3 "},
-      {"every friend one short of k", {4, 3, 2, {{1, 2}, {2, 3}, {2, 4}}}, "a) 1 3 1 1 \r\nb) NU"},
-      {"all four users at exactly k", {4, 6, 3, {{1, 2}, {1, 3}, {1, 4}, {2, 3}, {2, 4}, {3, 4}}},
+      {"typical", network(4, 4, 2, {{1, 2}, {2, 3}, {3, 1}, {3, 4}}), "a) 2 2 3 1 \r\nb) 1 2 3 "},
+      {"every friend one short of k", network(4, 3, 2, {{1, 2}, {2, 3}, {2, 4}}), "a) 1 3 1 1 \r\nb) NU"},
+      {"all four users at exactly k", network(4, 6, 3, {{1, 2}, {1, 3}, {1, 4}, {2, 3}, {2, 4}, {3, 4}}),
        "a) 3 3 3 3 \r\nb) 1 2 3 4 "},
       {"friends enough, qualifying relations too few",
-       {4, 5, 3, {{1, 2}, {1, 3}, {1, 4}, {2, 3}, {2, 4}}},
+       network(4, 5, 3, {{1, 2}, {1, 3}, {1, 4}, {2, 3}, {2, 4}}),
        "a) 3 3 2 2 \r\nb) NU"},
-      {"user without relations listed only when k <= 0", {3, 1, 0, {{1, 2}}},
+      {"user without relations listed only when k <= 0", network(3, 1, 0, {{1, 2}}),
        "a) 1 1 0 \r\nb) 1 2 3 "},
-      {"k = 1 without relations", {2, 0, 1, {}}, "a) 0 0 \r\nb) NU"},
-      {"no users", {0, 1, 0, {{1, 2}}}, "a) \r\nb) NU"},
-      {"duplicated pair qualifies twice", {3, 3, 3, {{1, 2}, {2, 1}, {1, 2}}},
+      {"k = 1 without relations", network(2, 0, 1, {}), "a) 0 0 \r\nb) NU"},
+      {"no users", network(0, 1, 0, {{1, 2}}), "a) \r\nb) NU"},
+      {"duplicated pair qualifies twice", network(3, 3, 3, {{1, 2}, {2, 1}, {1, 2}}),
        "a) 3 3 0 \r\nb) 1 2 "},
-      {"end above n has no friends", {4, 2, 1, {{2, 7}, {1, 3}}}, "a) 1 1 1 0 \r\nb) 1 3 "},
+      {"end above n has no friends", network(4, 2, 1, {{2, 7}, {1, 3}}), "a) 1 1 1 0 \r\nb) 1 3 "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -94,7 +131,7 @@ TEST(Reports, SmallNetworks) {
 }
 
 TEST(Reports, UsersBeyondTheDenseTable) {
-  const Network net{5000, 3, 2, {{4000, 4999}, {4999, 4000}, {4999, 1}}};
+  const Network net = network(5000, 3, 2, {{4000, 4999}, {4999, 4000}, {4999, 1}});
   std::string zeros_2_to_3999;
   for (int u = 2; u <= 3999; ++u) zeros_2_to_3999 += "0 ";
   std::string zeros_4001_to_4998;
