@@ -5,16 +5,6 @@
 
 namespace prieteni {
 
-namespace {
-
-bool is_separator(char c) {
-  return c == ' ' || static_cast<unsigned char>(c - '\t') <= '\r' - '\t';
-}
-
-bool is_digit(char c) { return static_cast<unsigned char>(c - '0') <= 9; }
-
-}  // namespace
-
 bool AnswerReader::refill() {
   if (ended_ || failed_) return false;
   std::streambuf* held_by_stream = in_.rdbuf();
@@ -51,7 +41,7 @@ void AnswerReader::skip_token() {
   }
 }
 
-Answer AnswerReader::read(std::int32_t& value) {
+Answer AnswerReader::read_token(std::int32_t& value) {
   const char* p = pos_;
   for (;;) {
     while (is_separator(*p)) ++p;

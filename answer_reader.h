@@ -32,9 +32,32 @@ class AnswerReader {
   // Reads the next token. Stores its value in `value` only for kNumber.
   // A token of any length is read in constant memory. After kEnd or
   // kFailed, every later call returns the same.
-  Answer read(std::int32_t& value);
+  Answer read(std::int32_t& value) {
+    // Most answers are one separator, then at most nine digits ended by a
+    // separator within the held input: those are read here, inline. The
+    // '\0' after the held input ends both scans.
+    const char* p = pos_;
+    if (is_separator(*p)) ++p;
+    const char* q = p;
+    std::uint32_t magnitude = 0;  // wraps harmlessly on long tokens, which go below
+    for (; is_digit(*q); ++q) magnitude = magnitude * 10 + static_cast<std::uint32_t>(*q - '0');
+    if (q != p && q - p <= 9 && q != end_ && is_separator(*q)) {
+      pos_ = q;
+      value = static_cast<std::int32_t>(magnitude);
+      return Answer::kNumber;
+    }
+    return read_token(value);
+  }
 
  private:
+  static bool is_separator(char c) {
+    return c == ' ' || static_cast<unsigned char>(c - '\t') <= '\r' - '\t';
+  }
+  static bool is_digit(char c) { return static_cast<unsigned char>(c - '0') <= 9; }
+
+  // Reads any token, the input arriving piece by piece.
+  Answer read_token(std::int32_t& value);
+
   // Makes pos_ < end_ true, or returns false at end of input or on a read
   // error (then failed_ tells which).
   bool refill();

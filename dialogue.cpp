@@ -15,16 +15,37 @@ namespace {
 
 constexpr std::string_view kLineBreak = "\r\n";
 
+// Counts 1, 2, 3, ... in decimal text: adding 1 touches only the digits that
+// change, which is cheaper than formatting the number anew.
+class Ordinal {
+ public:
+  std::string_view text() const {
+    return {digits_ + first_, sizeof digits_ - static_cast<std::size_t>(first_)};
+  }
+  void next() {
+    int i = static_cast<int>(sizeof digits_) - 1;
+    for (; digits_[i] == '9'; --i) digits_[i] = '0';
+    ++digits_[i];
+    if (i < first_) first_ = i;
+  }
+
+ private:
+  // Right-aligned, '0' to the left of the first digit. Ten digits hold any
+  // relation number, at most 2147483647.
+  char digits_[10] = {'0', '0', '0', '0', '0', '0', '0', '0', '0', '1'};
+  int first_ = 9;
+};
+
 enum class Status { kAnswered, kInputEnded, kInputFailed, kOutputFailed };
 
-// Writes the prompt, preceded by `ordinal` when it is nonzero, and reads one
-// answer into `value`, asking again after each refused token. The prompt's
-// length is known at compile time, so writing it costs a few moves.
+// Writes `ordinal`, then the prompt, and reads one answer into `value`,
+// asking again after each refused token. The prompt's length is known at
+// compile time, so writing it costs a few moves.
 template <std::size_t N>
-Status ask(AnswerReader& reader, Output& out, std::int32_t ordinal, const char (&prompt)[N],
+Status ask(AnswerReader& reader, Output& out, std::string_view ordinal, const char (&prompt)[N],
            std::int32_t& value) {
   for (;;) {
-    if (ordinal != 0) out.number(ordinal);
+    out.text(ordinal);
     out.text(std::string_view(prompt, N - 1));
     const Answer answer = reader.read(value);
     if (out.failed()) return Status::kOutputFailed;
@@ -47,16 +68,17 @@ Status ask(AnswerReader& reader, Output& out, std::int32_t ordinal, const char (
 // Reads n, m, k and the m relations into `net`, refusing a user paired with
 // himself.
 Status read_network(AnswerReader& reader, Output& out, Network& net) {
-  Status s = ask(reader, out, 0, "Numar de utilizatori=", net.n);
+  Status s = ask(reader, out, {}, "Numar de utilizatori=", net.n);
   net.p = RelationTable(net.n);
-  if (s == Status::kAnswered) s = ask(reader, out, 0, "Numar de relatii de prietenie=", net.m);
-  if (s == Status::kAnswered) s = ask(reader, out, 0, "Numar minim de prieteni=", net.k);
+  if (s == Status::kAnswered) s = ask(reader, out, {}, "Numar de relatii de prietenie=", net.m);
+  if (s == Status::kAnswered) s = ask(reader, out, {}, "Numar minim de prieteni=", net.k);
   // The table grows with the relations actually entered: a large m followed
   // by end of input costs nothing.
+  Ordinal ordinal;  // i + 1
   for (std::int32_t i = 0; s == Status::kAnswered && i < net.m;) {
     Relation r{};
-    s = ask(reader, out, i + 1, " Cuplu de prieteni, primul=", r[0]);
-    if (s == Status::kAnswered) s = ask(reader, out, i + 1, " Cuplu de prieteni, al doilea=", r[1]);
+    s = ask(reader, out, ordinal.text(), " Cuplu de prieteni, primul=", r[0]);
+    if (s == Status::kAnswered) s = ask(reader, out, ordinal.text(), " Cuplu de prieteni, al doilea=", r[1]);
     if (s != Status::kAnswered) break;
     if (r[0] == r[1]) {
       out.text(kLineBreak);
@@ -65,6 +87,7 @@ Status read_network(AnswerReader& reader, Output& out, Network& net) {
     } else {
       net.p.push_back(r);
       ++i;
+      ordinal.next();
     }
   }
   return s;

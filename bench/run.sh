@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Times prieteni on large networks against the floor: cat moving the same
+# input and output bytes through a pipe. Prints the ratios, the growth with
+# size and the peak memory, and checks them against the targets.
+#
+#   bench/run.sh           the full sizes (a million relations)
+#   bench/run.sh --quick   small sizes, figures only: keeps the script working
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scale=1
+runs=30
+judge=1
+if [ "${1:-}" = "--quick" ]; then
+  scale=100
+  runs=3
+  judge=0
+fi
+
+need=()
+command -v hyperfine >/dev/null || need+=(hyperfine)
+[ -x /usr/bin/time ] || need+=(time)
+if [ ${#need[@]} -gt 0 ]; then
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}" >/dev/null
+fi
+
+cmake --preset release >/dev/null
+cmake --build --preset release >/dev/null
+prieteni=build/release/prieteni
+data=build/bench
+mkdir -p "$data"
+c++ -O2 -std=c++17 bench/generate.cpp -o "$data/generate"
+
+# name users relations k
+cases=(
+  "large $((100000 / scale)) $((1000000 / scale)) 10"
+  "tenth $((10000 / scale)) $((100000 / scale)) 10"
+  "spec 100 100 2"
+)
+for c in "${cases[@]}"; do
+  read -r name users relations k <<<"$c"
+  "$data/generate" "$users" "$relations" "$k" 42 >"$data/$name.in"
+  "$prieteni" <"$data/$name.in" >"$data/$name.out"
+done
+sparse_n=$((200000000 / scale))
+printf '%s 2 1\n1 %s\n5 7\n' "$sparse_n" "$sparse_n" >"$data/sparse.in"
+
+# Median seconds of a command, over $runs runs.
+median() {
+  hyperfine --style none --warmup 3 --runs "$runs" --export-json "$data/h.json" "$1" >/dev/null 2>&1
+  python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["results"][0]["median"])' "$data/h.json"
+}
+peak_kib() { /usr/bin/time -f %M "$prieteni" <"$1" 2>&1 >/dev/null | tail -n 1; }
+ms() { python3 -c 'import sys; print(f"{float(sys.argv[1]) * 1000:.1f}")' "$1"; }
+ratio() { python3 -c 'import sys; print(f"{float(sys.argv[1]) / float(sys.argv[2]):.2f}")' "$1" "$2"; }
+
+echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), $(uname -sr)"
+printf '%-44s %10s %12s %6s %10s\n' "network" "floor ms" "prieteni ms" "ratio" "peak KiB"
+declare -A took
+for c in "${cases[@]}"; do
+  read -r name users relations k <<<"$c"
+  floor=$(median "cat $data/$name.in $data/$name.out | cat > /dev/null")
+  took[$name]=$(median "$prieteni < $data/$name.in | cat > /dev/null")
+  printf '%-44s %10s %12s %6s %10s\n' "$users users, $relations relations, k = $k" \
+    "$(ms "$floor")" "$(ms "${took[$name]}")" "$(ratio "${took[$name]}" "$floor")" \
+    "$(peak_kib "$data/$name.in")"
+  [ "$name" = large ] && large_ratio=$(ratio "${took[$name]}" "$floor")
+done
+start=$(median "$prieteni < /dev/null > /dev/null 2>&1")
+sparse=$(median "$prieteni < $data/sparse.in > /dev/null")
+printf '%-44s %10s %12s %6s %10s\n' "n = $sparse_n, 2 relations, k = 1" "-" "$(ms "$sparse")" "-" \
+  "$(peak_kib "$data/sparse.in")"
+growth=$(ratio "${took[large]}" "${took[tenth]}")
+echo "growth from the tenth to the large network: $growth times"
+echo "spec's largest network: $(ms "${took[spec]}") ms; the program starting and ending at once: $(ms "$start") ms"
+
+[ "$judge" = 1 ] || exit 0
+verdict=0
+check() {  # description, condition
+  if python3 -c "import sys; sys.exit(0 if ($2) else 1)"; then
+    echo "meets:  $1"
+  else
+    echo "misses: $1"
+    verdict=1
+  fi
+}
+check "large network at most 1.5 times the floor ($large_ratio)" "$large_ratio <= 1.5"
+check "growth at most 12 times ($growth)" "$growth <= 12"
+check "large network peak at most 40 MiB" "$(peak_kib "$data/large.in") <= 40 * 1024"
+check "n = 200000000 peak at most 16 MiB" "$(peak_kib "$data/sparse.in") <= 16 * 1024"
+exit "$verdict"
