@@ -1,6 +1,8 @@
 // The console dialogue of prieteni.
 #include "dialogue.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -15,38 +17,41 @@ namespace {
 
 constexpr std::string_view kLineBreak = "\r\n";
 
-// Counts 1, 2, 3, ... in decimal text: adding 1 touches only the digits that
-// change, which is cheaper than formatting the number anew.
-class Ordinal {
+// A relation's prompt with the relation number in front, as in
+// "1 Cuplu de prieteni, primul=". Moving to the next number touches only the
+// digits that change, so the prompt is never formatted anew.
+class NumberedPrompt {
  public:
-  std::string_view text() const {
-    return {digits_ + first_, sizeof digits_ - static_cast<std::size_t>(first_)};
+  explicit NumberedPrompt(std::string_view text) : size_(kDigits + text.size()) {
+    std::fill(chars_.begin(), chars_.begin() + kDigits, '0');
+    chars_[kDigits - 1] = '1';
+    std::copy(text.begin(), text.end(), chars_.begin() + kDigits);
   }
+  std::string_view text() const { return {chars_.data() + first_, size_ - first_}; }
   void next() {
-    int i = static_cast<int>(sizeof digits_) - 1;
-    for (; digits_[i] == '9'; --i) digits_[i] = '0';
-    ++digits_[i];
-    if (i < first_) first_ = i;
+    std::size_t i = kDigits - 1;
+    for (; chars_[i] == '9'; --i) chars_[i] = '0';
+    ++chars_[i];
+    first_ = std::min(first_, i);
   }
 
  private:
-  // Right-aligned, '0' to the left of the first digit. Ten digits hold any
-  // relation number, at most 2147483647.
-  char digits_[10] = {'0', '0', '0', '0', '0', '0', '0', '0', '0', '1'};
-  int first_ = 9;
+  // The number, right-aligned in the first kDigits chars with '0' to its
+  // left, then the text. Ten digits hold any relation number, at most
+  // 2147483647.
+  static constexpr std::size_t kDigits = 10;
+  std::array<char, kDigits + 32> chars_{};
+  std::size_t first_ = kDigits - 1;  // where the number starts
+  std::size_t size_;
 };
 
 enum class Status { kAnswered, kInputEnded, kInputFailed, kOutputFailed };
 
-// Writes `ordinal`, then the prompt, and reads one answer into `value`,
-// asking again after each refused token. The prompt's length is known at
-// compile time, so writing it costs a few moves.
-template <std::size_t N>
-Status ask(AnswerReader& reader, Output& out, std::string_view ordinal, const char (&prompt)[N],
-           std::int32_t& value) {
+// Writes the prompt and reads one answer into `value`, asking again after
+// each refused token.
+inline Status ask(AnswerReader& reader, Output& out, std::string_view prompt, std::int32_t& value) {
   for (;;) {
-    out.text(ordinal);
-    out.text(std::string_view(prompt, N - 1));
+    out.text(prompt);
     const Answer answer = reader.read(value);
     if (out.failed()) return Status::kOutputFailed;
     switch (answer) {
@@ -68,17 +73,19 @@ Status ask(AnswerReader& reader, Output& out, std::string_view ordinal, const ch
 // Reads n, m, k and the m relations into `net`, refusing a user paired with
 // himself.
 Status read_network(AnswerReader& reader, Output& out, Network& net) {
-  Status s = ask(reader, out, {}, "Numar de utilizatori=", net.n);
+  Status s = ask(reader, out, "Numar de utilizatori=", net.n);
   net.p = RelationTable(net.n);
-  if (s == Status::kAnswered) s = ask(reader, out, {}, "Numar de relatii de prietenie=", net.m);
-  if (s == Status::kAnswered) s = ask(reader, out, {}, "Numar minim de prieteni=", net.k);
+  if (s == Status::kAnswered) s = ask(reader, out, "Numar de relatii de prietenie=", net.m);
+  if (s == Status::kAnswered) s = ask(reader, out, "Numar minim de prieteni=", net.k);
+  // Both show i + 1.
+  NumberedPrompt first(" Cuplu de prieteni, primul=");
+  NumberedPrompt second(" Cuplu de prieteni, al doilea=");
   // The table grows with the relations actually entered: a large m followed
   // by end of input costs nothing.
-  Ordinal ordinal;  // i + 1
   for (std::int32_t i = 0; s == Status::kAnswered && i < net.m;) {
     Relation r{};
-    s = ask(reader, out, ordinal.text(), " Cuplu de prieteni, primul=", r[0]);
-    if (s == Status::kAnswered) s = ask(reader, out, ordinal.text(), " Cuplu de prieteni, al doilea=", r[1]);
+    s = ask(reader, out, first.text(), r[0]);
+    if (s == Status::kAnswered) s = ask(reader, out, second.text(), r[1]);
     if (s != Status::kAnswered) break;
     if (r[0] == r[1]) {
       out.text(kLineBreak);
@@ -87,7 +94,8 @@ Status read_network(AnswerReader& reader, Output& out, Network& net) {
     } else {
       net.p.push_back(r);
       ++i;
-      ordinal.next();
+      first.next();
+      second.next();
     }
   }
   return s;

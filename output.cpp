@@ -28,15 +28,18 @@ void Output::text_slow(std::string_view s) {
 }
 
 void Output::zeros(std::int64_t count) {
-  static constexpr std::string_view kZero = "0 ";
-  while (count > 0 && !failed_) {
-    if (buf_.size() - used_ < kZero.size()) drain();
-    const auto room = static_cast<std::int64_t>((buf_.size() - used_) / kZero.size());
-    const std::int64_t now = std::min(count, room);
-    for (std::int64_t z = 0; z < now; ++z) {
-      buf_[used_++] = '0';
-      buf_[used_++] = ' ';
+  static constexpr auto kRun = [] {
+    std::array<char, 4096> run{};
+    for (std::size_t i = 0; i < run.size(); i += 2) {
+      run[i] = '0';
+      run[i + 1] = ' ';
     }
+    return run;
+  }();
+  constexpr std::int64_t kRunZeros = kRun.size() / 2;
+  while (count > 0 && !failed_) {
+    const std::int64_t now = std::min(count, kRunZeros);
+    text(std::string_view(kRun.data(), static_cast<std::size_t>(2 * now)));
     count -= now;
   }
 }

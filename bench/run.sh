@@ -46,10 +46,23 @@ done
 sparse_n=$((200000000 / scale))
 printf '%s 2 1\n1 %s\n5 7\n' "$sparse_n" "$sparse_n" >"$data/sparse.in"
 
-# Median seconds of a command, over $runs runs.
-median() {
-  hyperfine --style none --warmup 3 --runs "$runs" --export-json "$data/h.json" "$1" >/dev/null 2>&1
-  python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["results"][0]["median"])' "$data/h.json"
+# Median seconds of each of two commands, timed in alternating rounds so
+# that a slow spell of a shared machine weighs on both alike.
+medians() {
+  local round times=()
+  for round in 1 2 3 4 5; do
+    hyperfine --style none --warmup 2 --runs $((runs / 5 + 1)) --export-json "$data/h$round.json" \
+      "$1" "$2" >/dev/null 2>&1
+    times+=("$data/h$round.json")
+  done
+  python3 - "${times[@]}" <<'PY'
+import json, statistics, sys
+runs = [[], []]
+for path in sys.argv[1:]:
+    for i, result in enumerate(json.load(open(path))["results"]):
+        runs[i] += result["times"]
+print(statistics.median(runs[0]), statistics.median(runs[1]))
+PY
 }
 peak_kib() { /usr/bin/time -f %M "$prieteni" <"$1" 2>&1 >/dev/null | tail -n 1; }
 ms() { python3 -c 'import sys; print(f"{float(sys.argv[1]) * 1000:.1f}")' "$1"; }
@@ -60,15 +73,16 @@ printf '%-44s %10s %12s %6s %10s\n' "network" "floor ms" "prieteni ms" "ratio" "
 declare -A took
 for c in "${cases[@]}"; do
   read -r name users relations k <<<"$c"
-  floor=$(median "cat $data/$name.in $data/$name.out | cat > /dev/null")
-  took[$name]=$(median "$prieteni < $data/$name.in | cat > /dev/null")
+  read -r floor took[$name] < <(medians "cat $data/$name.in $data/$name.out | cat > /dev/null" \
+    "$prieteni < $data/$name.in | cat > /dev/null")
   printf '%-44s %10s %12s %6s %10s\n' "$users users, $relations relations, k = $k" \
     "$(ms "$floor")" "$(ms "${took[$name]}")" "$(ratio "${took[$name]}" "$floor")" \
     "$(peak_kib "$data/$name.in")"
   [ "$name" = large ] && large_ratio=$(ratio "${took[$name]}" "$floor")
 done
-start=$(median "$prieteni < /dev/null > /dev/null 2>&1")
-sparse=$(median "$prieteni < $data/sparse.in > /dev/null")
+# Starting and ending at once: the answer for n is missing.
+read -r start sparse < <(medians "$prieteni < /dev/null > /dev/null 2>&1 || true" \
+  "$prieteni < $data/sparse.in > /dev/null")
 printf '%-44s %10s %12s %6s %10s\n' "n = $sparse_n, 2 relations, k = 1" "-" "$(ms "$sparse")" "-" \
   "$(peak_kib "$data/sparse.in")"
 growth=$(ratio "${took[large]}" "${took[tenth]}")
