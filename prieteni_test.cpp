@@ -9,29 +9,7 @@
 
 namespace {
 
-using prieteni_test::Finished;
-using prieteni_test::run_program;
-
-const std::string kUsers = "Numar de utilizatori=";
-const std::string kRelations = "Numar de relatii de prietenie=";
-const std::string kMinimum = "Numar minim de prieteni=";
-const std::string kHead = kUsers + kRelations + kMinimum;
-const std::string kSelfPair =
-    "\r\nUn utilizator nu poate fi prieten cu el insusi, dati drum din nou !\r\n";
-const std::string kRefused =
-    "\r\nRaspunsul trebuie sa fie un numar intreg intre -2147483648 si 2147483647, dati din "
-    "nou !\r\n";
-const std::string kInputEnded =
-    "\r\nIntrarea s-a incheiat inainte de sfarsitul dialogului; nu se scrie niciun raport.\r\n";
-
-std::string first(int ordinal) {
-  return std::to_string(ordinal) + " Cuplu de prieteni, primul=";
-}
-std::string second(int ordinal) {
-  return std::to_string(ordinal) + " Cuplu de prieteni, al doilea=";
-}
-// Both prompts of relation `ordinal`, answered without a refusal.
-std::string pair(int ordinal) { return first(ordinal) + second(ordinal); }
+using namespace prieteni_test;
 
 struct Case {
   const char* name;
@@ -179,7 +157,10 @@ TEST(Transcript, SparseUserNumbersInALargeNetwork) {
 }
 
 TEST(Memory, FollowsTheRelationsReadNotTheAnswers) {
-  prieteni_test::Streams to_null;
+#ifdef PRIETENI_SANITIZED
+  GTEST_SKIP() << "a sanitizer's shadow memory outweighs the program's own";
+#endif
+  Streams to_null;
   to_null.stdout_path = "/dev/null";
   {
     SCOPED_TRACE("n = 200000000 with two relations");
