@@ -7,20 +7,24 @@ namespace prieteni {
 
 bool AnswerReader::refill() {
   if (ended_ || failed_) return false;
-  std::streambuf* held_by_stream = in_.rdbuf();
-  std::streamsize held = held_by_stream != nullptr ? held_by_stream->in_avail() : -1;
+  std::streambuf* const source = in_.rdbuf();
+  if (source == nullptr) {
+    failed_ = true;
+    return false;
+  }
+  std::streamsize held = source->in_avail();
   if (held <= 0) {
     // Nothing at hand: the next read may wait for the person at the console.
     out_.flush();
     if (in_.peek() == std::istream::traits_type::eof()) {
-      if (in_.bad() || !in_.eof()) {
-        failed_ = true;
-      } else {
+      if (in_.eof() && !in_.bad()) {
         ended_ = true;
+      } else {
+        failed_ = true;
       }
       return false;
     }
-    held = held_by_stream->in_avail();
+    held = source->in_avail();
   }
   in_.read(buf_.data(), std::min<std::streamsize>(held, kBlock));
   const std::streamsize got = in_.gcount();
@@ -34,6 +38,14 @@ bool AnswerReader::refill() {
   return true;
 }
 
+bool AnswerReader::skip_separators() {
+  for (;;) {
+    while (is_separator(*pos_)) ++pos_;
+    if (pos_ != end_) return true;
+    if (!refill()) return false;
+  }
+}
+
 void AnswerReader::skip_token() {
   for (;;) {
     while (pos_ != end_ && !is_separator(*pos_)) ++pos_;
@@ -42,31 +54,22 @@ void AnswerReader::skip_token() {
 }
 
 Answer AnswerReader::read_token(std::int32_t& value) {
-  const char* p = pos_;
-  for (;;) {
-    while (is_separator(*p)) ++p;
-    if (p != end_) break;
-    pos_ = p;
-    if (!refill()) return failed_ ? Answer::kFailed : Answer::kEnd;
-    p = pos_;
-  }
-  // A token starts at p.
-  const bool negative = *p == '-';
-  if (negative || *p == '+') ++p;
+  if (!skip_separators()) return failed_ ? Answer::kFailed : Answer::kEnd;
+  const bool negative = *pos_ == '-';
+  if (negative || *pos_ == '+') ++pos_;
   const std::int64_t limit = negative ? 2147483648LL : 2147483647LL;
   // Held at limit + 1 once past the range, so a token of any length fits.
   std::int64_t magnitude = 0;
   bool any_digit = false;
-  for (;;) {
-    const char* digits = p;
-    for (; is_digit(*p); ++p) magnitude = std::min(magnitude * 10 + (*p - '0'), limit + 1);
-    any_digit = any_digit || p != digits;
-    if (p != end_ || !refill()) break;  // at end of input, the token ends there
-    p = pos_;
-  }
-  pos_ = p;
+  do {
+    for (; is_digit(*pos_); ++pos_) {
+      magnitude = std::min(magnitude * 10 + (*pos_ - '0'), limit + 1);
+      any_digit = true;
+    }
+    // The token goes on in the next block, or ends with the input.
+  } while (pos_ == end_ && refill());
   if (failed_) return Answer::kFailed;
-  if (p != end_ && !is_separator(*p)) {
+  if (pos_ != end_ && !is_separator(*pos_)) {
     skip_token();
     return failed_ ? Answer::kFailed : Answer::kRefused;
   }

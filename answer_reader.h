@@ -62,6 +62,9 @@ class AnswerReader {
   // error (then failed_ tells which).
   bool refill();
 
+  // Moves pos_ to the start of the next token; false when there is none.
+  bool skip_separators();
+
   // Moves past the rest of a token that is not a number.
   void skip_token();
 

@@ -42,11 +42,15 @@ TEST(AnswerReader, TakesSignedDecimalsInRange) {
   const struct {
     const char* token;
     std::int32_t value;
-  } cases[] = {
-      {"0", 0},       {"7", 7},         {"-7", -7},           {"+7", 7},
-      {"007", 7},     {"-0", 0},        {"2147483647", 2147483647},
-      {"-2147483648", -2147483647 - 1}, {"000000000000000000002147483647", 2147483647},
-  };
+  } cases[] = {{"0", 0},
+               {"7", 7},
+               {"-7", -7},
+               {"+7", 7},
+               {"007", 7},
+               {"-0", 0},
+               {"2147483647", 2147483647},
+               {"-2147483648", -2147483647 - 1},
+               {"000000000000000000002147483647", 2147483647}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.token);
     EXPECT_EQ(answers_in(c.token), std::vector<std::string>{std::to_string(c.value)});
@@ -54,10 +58,10 @@ TEST(AnswerReader, TakesSignedDecimalsInRange) {
 }
 
 TEST(AnswerReader, RefusesWholeTokensThatAreNotNumbers) {
-  const std::string refused[] = {"+",    "-",          "--1",         "+-1",        "1-",
-                                 "12abc", "abc",       "1e3",         "0x10",       "3.0",
-                                 "2147483648",         "-2147483649", "4294967296", "\x80" "1",
-                                 std::string("1\0" "2", 3)};
+  const std::string refused[] = {
+      "+",          "-",           "--1",        "+-1",   "1-",
+      "12abc",      "abc",         "1e3",        "0x10",  "3.0",
+      "2147483648", "-2147483649", "4294967296", "\2001", std::string("1\0002", 3)};
   for (const std::string& token : refused) {
     SCOPED_TRACE(token);
     // The token is dropped whole: the next one is read as usual.
@@ -108,7 +112,7 @@ class Trickle : public std::streambuf {
 };
 
 TEST(AnswerReader, NumbersSplitAcrossPiecesOfInput) {
-  for (std::size_t piece : {1, 2, 3}) {
+  for (const std::size_t piece : {1U, 2U, 3U}) {
     SCOPED_TRACE(piece);
     std::ostringstream unused;
     Trickle pieces("  123 -45 +6x 2147483647 ", piece, unused);

@@ -63,7 +63,9 @@ inline Status ask(AnswerReader& reader, Output& out, std::string_view prompt, st
         return Status::kInputFailed;
       case Answer::kRefused:
         out.text(kLineBreak);
-        out.text("Raspunsul trebuie sa fie un numar intreg intre -2147483648 si 2147483647, dati din nou !");
+        out.text(
+            "Raspunsul trebuie sa fie un numar intreg intre -2147483648 si 2147483647, dati din "
+            "nou !");
         out.text(kLineBreak);
         break;
     }
@@ -120,7 +122,8 @@ int run(std::istream& in, std::ostream& out, std::ostream& err) {
   }
   switch (s) {
     case Status::kInputEnded:
-      err << "\r\nIntrarea s-a incheiat inainte de sfarsitul dialogului; nu se scrie niciun raport.\r\n";
+      err << "\r\nIntrarea s-a incheiat inainte de sfarsitul dialogului; nu se scrie niciun "
+             "raport.\r\n";
       return 1;
     case Status::kInputFailed:
       err << "\r\nIntrarea standard nu a putut fi citita; nu se scrie niciun raport.\r\n";

@@ -2,8 +2,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
-
+#include <fstream>
 #include <random>
 #include <string>
 
@@ -23,15 +24,14 @@ TEST(HostileInput, HugeTokenIsRefusedInConstantMemory) {
   // Written in pieces: the child's peak memory counts what this process
   // holds when it forks.
   char path[] = "/tmp/prieteni-huge-XXXXXX";
-  const int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
-  const std::string piece(1 << 20, '7');
-  for (int mib = 0; mib < 64; ++mib) {
-    ASSERT_EQ(write(fd, piece.data(), piece.size()), static_cast<ssize_t>(piece.size()));
+  close(mkstemp(path));
+  {
+    std::ofstream file(path, std::ios::binary);
+    const std::string piece(1 << 20, '7');
+    for (int mib = 0; mib < 64; ++mib) file << piece;
+    file << "\n0 0 0\n";
+    ASSERT_TRUE(file.good());
   }
-  const std::string rest = "\n0 0 0\n";
-  ASSERT_EQ(write(fd, rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
-  close(fd);
   Streams huge;
   huge.stdin_path = path;
   const Finished run = run_program("", huge, 60);
@@ -44,8 +44,8 @@ TEST(HostileInput, HugeTokenIsRefusedInConstantMemory) {
 }
 
 TEST(HostileInput, OddBytesInsideTokensAreRefused) {
-  const std::string tokens[] = {std::string("1\0" "2", 3), std::string("\0", 1), "\xff",
-                                "\xc8\x99" "3", "3\x7f", "\x1b[A"};
+  const std::string tokens[] = {
+      std::string("1\0002", 3), std::string(1, '\0'), "\xff", "\3103", "3\x7f", "\x1b[A"};
   for (const std::string& token : tokens) {
     SCOPED_TRACE(testing::PrintToString(token));
     const Finished run = run_program(token + " 2 1 1 1 2\n");
@@ -71,7 +71,7 @@ TEST(HostileInput, RandomBytesEndCleanly) {
   std::mt19937 random(20261215);
   for (int sample = 0; sample < 4; ++sample) {
     std::string bytes(64 << 10, '\0');
-    for (char& b : bytes) b = static_cast<char>(random() & 0xff);
+    std::generate(bytes.begin(), bytes.end(), [&] { return static_cast<char>(random() & 0xff); });
     SCOPED_TRACE(sample);
     const Finished run = run_program(bytes);
     ASSERT_FALSE(run.timed_out);

@@ -70,8 +70,8 @@ class RelationTable {
   }
 
   std::int32_t n_;
-  unsigned end_bits_;   // enough for 0..n, at most 31
-  unsigned pair_bits_;  // 2 * end_bits_, at most 62
+  unsigned end_bits_;                // enough for 0..n, at most 31
+  unsigned pair_bits_;               // 2 * end_bits_, at most 62
   std::deque<std::uint64_t> words_;  // the full words of the bit stream
   std::uint64_t last_ = 0;           // then its last `last_bits_` bits
   unsigned last_bits_ = 0;
@@ -122,10 +122,10 @@ class UserTally {
       if (dense_[i] != 0) visit(static_cast<std::int32_t>(i + 1), dense_[i]);
     }
     for (std::size_t i = 0; i < sparse_.size();) {
-      std::size_t run = i + 1;
-      while (run < sparse_.size() && sparse_[run] == sparse_[i]) ++run;
-      visit(sparse_[i], static_cast<std::int32_t>(run - i));
-      i = run;
+      std::size_t other = i + 1;  // the first entry of another user
+      while (other < sparse_.size() && sparse_[other] == sparse_[i]) ++other;
+      visit(sparse_[i], static_cast<std::int32_t>(other - i));
+      i = other;
     }
   }
 

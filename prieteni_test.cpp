@@ -70,7 +70,8 @@ TEST(Transcript, SmallNetworks) {
 
 TEST(Transcript, SelfPairIsAskedAgainUnderTheSameOrdinal) {
   const Case cases[] = {
-      {"one refusal", "2 1 1\n1 1\n1 2\n", kHead + pair(1) + kSelfPair + pair(1) + "a) 1 1 \r\nb) 1 2 "},
+      {"one refusal", "2 1 1\n1 1\n1 2\n",
+       kHead + pair(1) + kSelfPair + pair(1) + "a) 1 1 \r\nb) 1 2 "},
       {"two refusals in a row", "3 2 1\n1 2\n3 3\n2 2\n2 3\n",
        kHead + pair(1) + pair(2) + kSelfPair + pair(2) + kSelfPair + pair(2) +
            "a) 1 2 1 \r\nb) 1 2 3 "},
@@ -81,8 +82,20 @@ TEST(Transcript, SelfPairIsAskedAgainUnderTheSameOrdinal) {
 }
 
 TEST(Transcript, TokenThatIsNotANumberIsAskedAgain) {
-  const char* refused[] = {"12abc", "abc", "+", "-", "--1", "+-1", "1-", "1e3", "0x10", "3.0",
-                           "2147483648", "-2147483649", "99999999999999999999999", "\xc8\x99",
+  const char* refused[] = {"12abc",
+                           "abc",
+                           "+",
+                           "-",
+                           "--1",
+                           "+-1",
+                           "1-",
+                           "1e3",
+                           "0x10",
+                           "3.0",
+                           "2147483648",
+                           "-2147483649",
+                           "99999999999999999999999",
+                           "\xc8\x99",
                            "1\x01"};
   for (const char* token : refused) {
     expect_complete({"refused as the number of users", std::string(token) + "\n0 0 0\n",
@@ -115,7 +128,8 @@ TEST(Transcript, EndOfInputBeforeTheLastAnswerWritesNoReport) {
       {"after m", "4 4\n", kHead},
       {"after k", "4 4 2\n", kHead + first(1)},
       {"inside a pair", "4 4 2\n1\n", kHead + pair(1)},
-      {"before the last pair", "4 4 2\n1 2\n2 3\n3 1\n", kHead + pair(1) + pair(2) + pair(3) + first(4)},
+      {"before the last pair", "4 4 2\n1 2\n2 3\n3 1\n",
+       kHead + pair(1) + pair(2) + pair(3) + first(4)},
       {"after a refused self pair", "2 1 1\n1 1\n", kHead + pair(1) + kSelfPair + first(1)},
       {"after a refused token", "abc", kUsers + kRefused + kUsers},
       {"a huge m", "5 2147483647 1\n1 2\n", kHead + pair(1) + first(2)},
@@ -130,7 +144,8 @@ TEST(Transcript, EndOfInputBeforeTheLastAnswerWritesNoReport) {
 }
 
 TEST(Transcript, InputAfterTheLastAnswerIsIgnored) {
-  expect_complete({"extra answers", "2 1 1 1 2 junk 7 7\n", kHead + pair(1) + "a) 1 1 \r\nb) 1 2 "});
+  expect_complete(
+      {"extra answers", "2 1 1 1 2 junk 7 7\n", kHead + pair(1) + "a) 1 1 \r\nb) 1 2 "});
 }
 
 // The friend counts of users 1..n for the given relations, as report a lists

@@ -34,8 +34,8 @@ inline std::string pair(int ordinal) { return first(ordinal) + second(ordinal); 
 
 // What one run of the program left behind.
 struct Finished {
-  int status = -1;       // exit status; -1 when it did not exit normally
-  int signal = 0;        // the signal that ended it, if any
+  int status = -1;  // exit status; -1 when it did not exit normally
+  int signal = 0;   // the signal that ended it, if any
   bool timed_out = false;
   std::string out;       // standard output; empty when it went elsewhere
   std::string err;       // standard error
@@ -45,7 +45,7 @@ struct Finished {
 // Where the program's standard streams point. By default the input is the
 // given text and the output is captured.
 struct Streams {
-  std::string stdin_path;   // read this file instead of the text
+  std::string stdin_path;  // read this file instead of the text
   bool close_stdin = false;
   std::string stdout_path;  // write here instead of capturing
   bool close_stdout = false;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -33,7 +34,8 @@ TEST(RelationTable, GivesBackEveryRelationAtEveryWidth) {
       if (h % 10 == 3) r[1] = -5;  // outside 1..n: kept as 0
       if (h % 10 == 7) r[0] = n < 2147483647 ? n + 1 : 0;
       p.push_back(r);
-      for (std::int32_t& end : r) end = end >= 1 && end <= n ? end : 0;
+      std::replace_if(
+          r.begin(), r.end(), [n](std::int32_t end) { return end < 1 || end > n; }, 0);
       expected.push_back(r);
     }
     std::vector<Relation> seen;
@@ -110,12 +112,13 @@ TEST(Reports, SmallNetworks) {
     const char* expected;
   } cases[] = {
       {"typical", network(4, 4, 2, {{1, 2}, {2, 3}, {3, 1}, {3, 4}}), "a) 2 2 3 1 \r\nb) 1 2 3 "},
-      {"every friend one short of k", network(4, 3, 2, {{1, 2}, {2, 3}, {2, 4}}), "a) 1 3 1 1 \r\nb) NU"},
-      {"all four users at exactly k", network(4, 6, 3, {{1, 2}, {1, 3}, {1, 4}, {2, 3}, {2, 4}, {3, 4}}),
+      {"every friend one short of k", network(4, 3, 2, {{1, 2}, {2, 3}, {2, 4}}),
+       "a) 1 3 1 1 \r\nb) NU"},
+      {"all four users at exactly k",
+       network(4, 6, 3, {{1, 2}, {1, 3}, {1, 4}, {2, 3}, {2, 4}, {3, 4}}),
        "a) 3 3 3 3 \r\nb) 1 2 3 4 "},
       {"friends enough, qualifying relations too few",
-       network(4, 5, 3, {{1, 2}, {1, 3}, {1, 4}, {2, 3}, {2, 4}}),
-       "a) 3 3 2 2 \r\nb) NU"},
+       network(4, 5, 3, {{1, 2}, {1, 3}, {1, 4}, {2, 3}, {2, 4}}), "a) 3 3 2 2 \r\nb) NU"},
       {"user without relations listed only when k <= 0", network(3, 1, 0, {{1, 2}}),
        "a) 1 1 0 \r\nb) 1 2 3 "},
       {"k = 1 without relations", network(2, 0, 1, {}), "a) 0 0 \r\nb) NU"},
@@ -136,8 +139,8 @@ TEST(Reports, UsersBeyondTheDenseTable) {
   for (int u = 2; u <= 3999; ++u) zeros_2_to_3999 += "0 ";
   std::string zeros_4001_to_4998;
   for (int u = 4001; u <= 4998; ++u) zeros_4001_to_4998 += "0 ";
-  EXPECT_EQ(reports(net), "a) 1 " + zeros_2_to_3999 + "2 " + zeros_4001_to_4998 + "3 0 " +
-                              "\r\nb) 4000 4999 ");
+  EXPECT_EQ(reports(net),
+            "a) 1 " + zeros_2_to_3999 + "2 " + zeros_4001_to_4998 + "3 0 " + "\r\nb) 4000 4999 ");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -60,7 +61,8 @@ class Terminal {
     shown_ = start + expected.size();
     const std::string got = screen_.substr(start, expected.size());
     if (got != expected) {
-      return ::testing::AssertionFailure() << "expected \"" << expected << "\", got \"" << got << "\"";
+      return ::testing::AssertionFailure()
+             << "expected \"" << expected << "\", got \"" << got << "\"";
     }
     return ::testing::AssertionSuccess();
   }
@@ -82,7 +84,7 @@ class Terminal {
         reaped_ = true;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
       }
-      usleep(1000);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return -1;
   }
@@ -127,8 +129,8 @@ TEST(Terminal, EachPromptIsShownBeforeTheProgramWaits) {
     ASSERT_TRUE(t.shows(o + " Cuplu de prieteni, al doilea="));
     t.type(std::string(answer[1]) + "\n");
     if (std::string(answer[0]) == answer[1]) {
-      ASSERT_TRUE(t.shows(
-          "\r\nUn utilizator nu poate fi prieten cu el insusi, dati drum din nou !\r\n"));
+      ASSERT_TRUE(
+          t.shows("\r\nUn utilizator nu poate fi prieten cu el insusi, dati drum din nou !\r\n"));
     } else {
       ++ordinal;
     }
@@ -143,9 +145,9 @@ TEST(Terminal, AnswersTypedAheadOnOneLine) {
   ASSERT_TRUE(t.started());
   ASSERT_TRUE(t.shows("Numar de utilizatori="));
   t.type("2 1 1 1\n");
-  ASSERT_TRUE(t.shows(
-      "Numar de relatii de prietenie=Numar minim de prieteni=1 Cuplu de prieteni, primul="
-      "1 Cuplu de prieteni, al doilea="));
+  ASSERT_TRUE(
+      t.shows("Numar de relatii de prietenie=Numar minim de prieteni=1 Cuplu de prieteni, primul="
+              "1 Cuplu de prieteni, al doilea="));
   t.type("2\n");
   std::string rest;
   EXPECT_EQ(t.exit_status(rest), 0);

@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
     const std::uint64_t a = random() % users + 1;
     std::uint64_t b = a;
     while (b == a) b = random() % users + 1;
-    std::printf("%llu %llu\n", static_cast<unsigned long long>(a), static_cast<unsigned long long>(b));
+    std::printf("%llu %llu\n", static_cast<unsigned long long>(a),
+                static_cast<unsigned long long>(b));
   }
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
