@@ -80,14 +80,18 @@ for c in "${cases[@]}"; do
     "$(peak_kib "$data/$name.in")"
   [ "$name" = large ] && large_ratio=$(ratio "${took[$name]}" "$floor")
 done
-# Starting and ending at once: the answer for n is missing.
-read -r start sparse < <(medians "$prieteni < /dev/null > /dev/null 2>&1 || true" \
+# The cost of starting: a dialogue with no users, no relations.
+printf '0 0 0\n' >"$data/empty.in"
+read -r start spec_alone < <(medians "$prieteni < $data/empty.in > /dev/null" \
+  "$prieteni < $data/spec.in > /dev/null")
+read -r _ sparse < <(medians "$prieteni < $data/empty.in > /dev/null" \
   "$prieteni < $data/sparse.in > /dev/null")
 printf '%-44s %10s %12s %6s %10s\n' "n = $sparse_n, 2 relations, k = 1" "-" "$(ms "$sparse")" "-" \
   "$(peak_kib "$data/sparse.in")"
 growth=$(ratio "${took[large]}" "${took[tenth]}")
 echo "growth from the tenth to the large network: $growth times"
-echo "spec's largest network: $(ms "${took[spec]}") ms; the program starting and ending at once: $(ms "$start") ms"
+echo "100 users, 100 relations: $(ms "$spec_alone") ms; no users, no relations: $(ms "$start") ms" \
+  "(both to /dev/null)"
 
 [ "$judge" = 1 ] || exit 0
 verdict=0
@@ -103,4 +107,5 @@ check "large network at most 1.5 times the floor ($large_ratio)" "$large_ratio <
 check "growth at most 12 times ($growth)" "$growth <= 12"
 check "large network peak at most 40 MiB" "$(peak_kib "$data/large.in") <= 40 * 1024"
 check "n = 200000000 peak at most 16 MiB" "$(peak_kib "$data/sparse.in") <= 16 * 1024"
+check "100 users, 100 relations cost about as much as starting" "$spec_alone <= 1.2 * $start"
 exit "$verdict"
