@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <string_view>
 
@@ -23,6 +24,7 @@ constexpr std::string_view kLineBreak = "\r\n";
 class NumberedPrompt {
  public:
   explicit NumberedPrompt(std::string_view text) : size_(kDigits + text.size()) {
+    assert(size_ <= chars_.size());
     std::fill(chars_.begin(), chars_.begin() + kDigits, '0');
     chars_[kDigits - 1] = '1';
     std::copy(text.begin(), text.end(), chars_.begin() + kDigits);
@@ -76,10 +78,10 @@ inline Status ask(AnswerReader& reader, Output& out, std::string_view prompt, st
 // himself.
 Status read_network(AnswerReader& reader, Output& out, Network& net) {
   Status s = ask(reader, out, "Numar de utilizatori=", net.n);
-  net.p = RelationTable(net.n);
   if (s == Status::kAnswered) s = ask(reader, out, "Numar de relatii de prietenie=", net.m);
   if (s == Status::kAnswered) s = ask(reader, out, "Numar minim de prieteni=", net.k);
-  // Both show i + 1.
+  net.p = RelationTable(net.n);
+  // Both show the number of the relation being read, i + 1.
   NumberedPrompt first(" Cuplu de prieteni, primul=");
   NumberedPrompt second(" Cuplu de prieteni, al doilea=");
   // The table grows with the relations actually entered: a large m followed
@@ -128,9 +130,11 @@ int run(std::istream& in, std::ostream& out, std::ostream& err) {
     case Status::kInputFailed:
       err << "\r\nIntrarea standard nu a putut fi citita; nu se scrie niciun raport.\r\n";
       return 1;
-    default:
-      return 0;
+    case Status::kAnswered:
+    case Status::kOutputFailed:  // reported above
+      break;
   }
+  return 0;
 }
 
 }  // namespace prieteni

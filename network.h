@@ -93,7 +93,7 @@ struct Network {
 // follows the relations, never n or the size of the user numbers.
 class UserTally {
  public:
-  // REQUIRES: `relations` is the number of add() calls to come, or more.
+  // `relations`, the number of add() calls to come, sizes the dense table.
   UserTally(std::int32_t n, std::size_t relations);
 
   // Adds 1 to each end of `r` that lies in 1..n; other ends are ignored.

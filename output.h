@@ -23,7 +23,7 @@ class Output {
 
   void text(std::string_view s) {
     if (s.size() > buf_.size() - used_) return text_slow(s);
-    // Inline, so that a prompt of known length is copied without a call.
+    // Inline: a short text costs a few instructions.
     std::memcpy(buf_.data() + used_, s.data(), s.size());
     used_ += s.size();
   }
