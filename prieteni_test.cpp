@@ -178,8 +178,9 @@ TEST(Memory, FollowsTheRelationsReadNotTheAnswers) {
   Streams to_null;
   to_null.stdout_path = "/dev/null";
   {
-    SCOPED_TRACE("n = 200000000 with two relations");
-    const Finished run = run_program("200000000 2 1\n1 200000000\n5 7\n", to_null, 60);
+    SCOPED_TRACE("n = 2000000000 with three relations");
+    const Finished run =
+        run_program("2000000000 3 1\n1 2000000000\n5 7\n7 1999999999\n", to_null, 60);
     EXPECT_EQ(run.status, 0);
     EXPECT_LT(run.max_rss_kib, 16 * 1024);
   }
