@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "output.h"
+#include "piecewise_input.h"
 
 namespace {
 
 using prieteni::Answer;
 using prieteni::AnswerReader;
 using prieteni::Output;
+using prieteni_test::PiecewiseInput;
 
 // Reads every answer in `input`; numbers as their value, refusals as "?".
 std::vector<std::string> answers_in(std::istream& in) {
@@ -84,38 +86,10 @@ TEST(AnswerReader, TokenOfAnyLengthIsReadWhole) {
   EXPECT_EQ(answers_in(zeros + "12 3"), (std::vector<std::string>{"12", "3"}));
 }
 
-// Hands out its text a few characters at a time, as a terminal or a pipe
-// does, and records what the output held each time it had to wait.
-class Trickle : public std::streambuf {
- public:
-  Trickle(std::string text, std::size_t piece, const std::ostringstream& screen)
-      : text_(std::move(text)), piece_(piece), screen_(screen) {}
-  std::vector<std::string> screens;  // the output at each wait
-
- protected:
-  int_type underflow() override {
-    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-    screens.push_back(screen_.str());
-    if (at_ >= text_.size()) return traits_type::eof();
-    const std::size_t n = std::min(piece_, text_.size() - at_);
-    char* start = text_.data() + at_;
-    setg(start, start, start + n);
-    at_ += n;
-    return traits_type::to_int_type(*start);
-  }
-
- private:
-  std::string text_;
-  std::size_t piece_;
-  std::size_t at_ = 0;
-  const std::ostringstream& screen_;
-};
-
 TEST(AnswerReader, NumbersSplitAcrossPiecesOfInput) {
   for (const std::size_t piece : {1U, 2U, 3U}) {
     SCOPED_TRACE(piece);
-    std::ostringstream unused;
-    Trickle pieces("  123 -45 +6x 2147483647 ", piece, unused);
+    PiecewiseInput pieces("  123 -45 +6x 2147483647 ", {piece});
     std::istream in(&pieces);
     EXPECT_EQ(answers_in(in), (std::vector<std::string>{"123", "-45", "?", "2147483647"}));
   }
@@ -123,7 +97,8 @@ TEST(AnswerReader, NumbersSplitAcrossPiecesOfInput) {
 
 TEST(AnswerReader, FlushesOutputBeforeEveryWait) {
   std::ostringstream screen;
-  Trickle lines("1\n2 3\n", 2, screen);  // "1\n", then "2 ", then "3\n"
+  std::vector<std::string> screens;  // what the screen held at each wait
+  PiecewiseInput lines("1\n2 3\n", {2}, [&] { screens.push_back(screen.str()); });
   std::istream in(&lines);
   Output out(screen);
   AnswerReader reader(in, out);
@@ -139,7 +114,7 @@ TEST(AnswerReader, FlushesOutputBeforeEveryWait) {
   EXPECT_EQ(reader.read(value), Answer::kEnd);
   // Each wait saw every prompt written before it: "B=" was on the screen
   // when the reader went for "2 ", "C=" only when it went for "3\n".
-  EXPECT_EQ(lines.screens, (std::vector<std::string>{"A=", "A=B=", "A=B=C=", "A=B=C=D="}));
+  EXPECT_EQ(screens, (std::vector<std::string>{"A=", "A=B=", "A=B=C=", "A=B=C=D="}));
 }
 
 TEST(AnswerReader, EndAndFailureAreFinal) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dialogue.h"
+#include "piecewise_input.h"
 
 namespace {
 
@@ -139,29 +140,6 @@ Expected model(const std::string& input) {
   return e;
 }
 
-// Hands out the input in uneven pieces, as a terminal or a pipe would, so
-// that tokens straddle the reader's refills.
-class Pieces : public std::streambuf {
- public:
-  explicit Pieces(std::string text) : text_(std::move(text)) {}
-
- protected:
-  int_type underflow() override {
-    static constexpr std::size_t kSizes[] = {1, 4096, 7, 2, 64, 13, 3};
-    if (at_ >= text_.size()) return traits_type::eof();
-    const std::size_t n = std::min(kSizes[turn_++ % 7], text_.size() - at_);
-    char* start = text_.data() + at_;
-    setg(start, start, start + n);
-    at_ += n;
-    return traits_type::to_int_type(*start);
-  }
-
- private:
-  std::string text_;
-  std::size_t at_ = 0;
-  std::size_t turn_ = 0;
-};
-
 void require(bool holds, const char* what) {
   if (!holds) {
     std::fprintf(stderr, "fuzz_dialogue: %s\n", what);
@@ -176,7 +154,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Expected expected = model(input);
   if (!expected.modelled) return 0;
 
-  Pieces pieces(input);
+  // Uneven pieces, so that tokens straddle the reader's refills.
+  prieteni_test::PiecewiseInput pieces(input, {1, 4096, 7, 2, 64, 13, 3});
   std::istream in(&pieces);
   std::ostringstream out;
   std::ostringstream err;
