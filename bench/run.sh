@@ -52,7 +52,7 @@ medians() {
   local round times=()
   for round in 1 2 3 4 5; do
     hyperfine --style none --warmup 2 --runs $((runs / 5 + 1)) --export-json "$data/h$round.json" \
-      "$1" "$2" >/dev/null 2>&1
+      "$1" "$2" >/dev/null
     times+=("$data/h$round.json")
   done
   python3 - "${times[@]}" <<'PY'
