@@ -51,8 +51,12 @@ printf '%s 2 1\n1 %s\n5 7\n' "$sparse_n" "$sparse_n" >"$data/sparse.in"
 medians() {
   local round times=()
   for round in 1 2 3 4 5; do
-    hyperfine --style none --warmup 2 --runs $((runs / 5 + 1)) --export-json "$data/h$round.json" \
-      "$1" "$2" >/dev/null
+    # Its warnings about runs too short to time precisely are left out.
+    if ! hyperfine --style none --warmup 2 --runs $((runs / 5 + 1)) \
+      --export-json "$data/h$round.json" "$1" "$2" >/dev/null 2>"$data/hyperfine.err"; then
+      cat "$data/hyperfine.err" >&2
+      return 1
+    fi
     times+=("$data/h$round.json")
   done
   python3 - "${times[@]}" <<'PY'
