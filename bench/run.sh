@@ -36,7 +36,7 @@ c++ -O2 -std=c++17 bench/generate.cpp -o "$data/generate"
 cases=(
   "large $((100000 / scale)) $((1000000 / scale)) 10"
   "tenth $((10000 / scale)) $((100000 / scale)) 10"
-  "spec 100 100 2"
+  "classic 100 100 2"
 )
 for c in "${cases[@]}"; do
   read -r name users relations k <<<"$c"
@@ -86,15 +86,15 @@ for c in "${cases[@]}"; do
 done
 # The cost of starting: a dialogue with no users, no relations.
 printf '0 0 0\n' >"$data/empty.in"
-read -r start spec_alone < <(medians "$prieteni < $data/empty.in > /dev/null" \
-  "$prieteni < $data/spec.in > /dev/null")
+read -r start classic_alone < <(medians "$prieteni < $data/empty.in > /dev/null" \
+  "$prieteni < $data/classic.in > /dev/null")
 read -r _ sparse < <(medians "$prieteni < $data/empty.in > /dev/null" \
   "$prieteni < $data/sparse.in > /dev/null")
 printf '%-44s %10s %12s %6s %10s\n' "n = $sparse_n, 2 relations, k = 1" "-" "$(ms "$sparse")" "-" \
   "$(peak_kib "$data/sparse.in")"
 growth=$(ratio "${took[large]}" "${took[tenth]}")
 echo "growth from the tenth to the large network: $growth times"
-echo "100 users, 100 relations: $(ms "$spec_alone") ms; no users, no relations: $(ms "$start") ms" \
+echo "100 users, 100 relations: $(ms "$classic_alone") ms; no users, no relations: $(ms "$start") ms" \
   "(both to /dev/null)"
 
 [ "$judge" = 1 ] || exit 0
@@ -111,5 +111,5 @@ check "large network at most 1.5 times the floor ($large_ratio)" "$large_ratio <
 check "growth at most 12 times ($growth)" "$growth <= 12"
 check "large network peak at most 40 MiB" "$(peak_kib "$data/large.in") <= 40 * 1024"
 check "n = 200000000 peak at most 16 MiB" "$(peak_kib "$data/sparse.in") <= 16 * 1024"
-check "100 users, 100 relations cost about as much as starting" "$spec_alone <= 1.2 * $start"
+check "100 users, 100 relations cost about as much as starting" "$classic_alone <= 1.2 * $start"
 exit "$verdict"
