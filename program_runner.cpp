@@ -50,23 +50,26 @@ Finished run_program(const std::string& input, const Streams& streams, int timeo
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
+    // One at a time, in order: a descriptor this process runs without is
+    // handed out by open() again, so `fd` may already be `target`.
+    const auto place = [](int fd, int target) {
+      if (fd < 0) _exit(127);
+      if (fd != target) {
+        if (dup2(fd, target) < 0) _exit(127);
+        close(fd);
+      }
+    };
     if (streams.close_stdin) {
       close(0);
     } else {
-      const int fd = open(stdin_path.c_str(), O_RDONLY);
-      if (fd < 0 || dup2(fd, 0) < 0) _exit(127);
-      close(fd);
+      place(open(stdin_path.c_str(), O_RDONLY), 0);
     }
     if (streams.close_stdout) {
       close(1);
     } else {
-      const int fd = open(stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (fd < 0 || dup2(fd, 1) < 0) _exit(127);
-      close(fd);
+      place(open(stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
     }
-    const int err_fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (err_fd < 0 || dup2(err_fd, 2) < 0) _exit(127);
-    close(err_fd);
+    place(open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
     execl(PRIETENI_PATH, PRIETENI_PATH, static_cast<char*>(nullptr));
     _exit(127);
   }
