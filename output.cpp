@@ -5,24 +5,21 @@
 
 namespace prieteni {
 
+void Output::write_out(std::string_view s) {
+  if (failed_) return;
+  out_.write(s.data(), static_cast<std::streamsize>(s.size()));
+  if (!out_) failed_ = true;
+}
+
 void Output::drain() {
   if (used_ == 0) return;
-  if (!failed_) {
-    out_.write(buf_.data(), static_cast<std::streamsize>(used_));
-    if (!out_) failed_ = true;
-  }
+  write_out(std::string_view(buf_.data(), used_));
   used_ = 0;
 }
 
 void Output::text_slow(std::string_view s) {
   drain();
-  if (s.size() > buf_.size()) {
-    if (!failed_) {
-      out_.write(s.data(), static_cast<std::streamsize>(s.size()));
-      if (!out_) failed_ = true;
-    }
-    return;
-  }
+  if (s.size() > buf_.size()) return write_out(s);
   std::memcpy(buf_.data() + used_, s.data(), s.size());
   used_ += s.size();
 }

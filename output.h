@@ -56,6 +56,8 @@ class Output {
   static constexpr std::size_t kMaxNumberLength = 20;
 
   void text_slow(std::string_view s);
+  // Hands `s` to `out`, unless a write has failed; notes a failure.
+  void write_out(std::string_view s);
   void drain();
 
   std::ostream& out_;
