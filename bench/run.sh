@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scale=1
-runs=30
+runs=60
 judge=1
 if [ "${1:-}" = "--quick" ]; then
   scale=100
@@ -74,14 +74,14 @@ ratio() { python3 -c 'import sys; print(f"{float(sys.argv[1]) / float(sys.argv[2
 
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), $(uname -sr)"
 printf '%-44s %10s %12s %6s %10s\n' "network" "floor ms" "prieteni ms" "ratio" "peak KiB"
-declare -A took
+declare -A took peak
 for c in "${cases[@]}"; do
   read -r name users relations k <<<"$c"
   read -r floor took[$name] < <(medians "cat $data/$name.in $data/$name.out | cat > /dev/null" \
     "$prieteni < $data/$name.in | cat > /dev/null")
+  peak[$name]=$(peak_kib "$data/$name.in")
   printf '%-44s %10s %12s %6s %10s\n' "$users users, $relations relations, k = $k" \
-    "$(ms "$floor")" "$(ms "${took[$name]}")" "$(ratio "${took[$name]}" "$floor")" \
-    "$(peak_kib "$data/$name.in")"
+    "$(ms "$floor")" "$(ms "${took[$name]}")" "$(ratio "${took[$name]}" "$floor")" "${peak[$name]}"
   [ "$name" = large ] && large_ratio=$(ratio "${took[$name]}" "$floor")
 done
 # The cost of starting: a dialogue with no users, no relations.
@@ -90,8 +90,9 @@ read -r start classic_alone < <(medians "$prieteni < $data/empty.in > /dev/null"
   "$prieteni < $data/classic.in > /dev/null")
 read -r _ sparse < <(medians "$prieteni < $data/empty.in > /dev/null" \
   "$prieteni < $data/sparse.in > /dev/null")
+peak[sparse]=$(peak_kib "$data/sparse.in")
 printf '%-44s %10s %12s %6s %10s\n' "n = $sparse_n, 2 relations, k = 1" "-" "$(ms "$sparse")" "-" \
-  "$(peak_kib "$data/sparse.in")"
+  "${peak[sparse]}"
 growth=$(ratio "${took[large]}" "${took[tenth]}")
 echo "growth from the tenth to the large network: $growth times"
 echo "100 users, 100 relations: $(ms "$classic_alone") ms; no users, no relations: $(ms "$start") ms" \
@@ -109,7 +110,7 @@ check() {  # description, condition
 }
 check "large network at most 1.5 times the floor ($large_ratio)" "$large_ratio <= 1.5"
 check "growth at most 12 times ($growth)" "$growth <= 12"
-check "large network peak at most 40 MiB" "$(peak_kib "$data/large.in") <= 40 * 1024"
-check "n = 200000000 peak at most 16 MiB" "$(peak_kib "$data/sparse.in") <= 16 * 1024"
+check "large network peak at most 40 MiB" "${peak[large]} <= 40 * 1024"
+check "n = 200000000 peak at most 16 MiB" "${peak[sparse]} <= 16 * 1024"
 check "100 users, 100 relations cost about as much as starting" "$classic_alone <= 1.2 * $start"
 exit "$verdict"
