@@ -6,7 +6,7 @@
 namespace prieteni {
 
 bool AnswerReader::refill() {
-  if (ended_ || failed_) return false;
+  if (ended_ || failed_ || output_failed_) return false;
   std::streambuf* const source = in_.rdbuf();
   if (source == nullptr) {
     failed_ = true;
@@ -16,6 +16,10 @@ bool AnswerReader::refill() {
   if (held <= 0) {
     // Nothing at hand: the next read may wait for the person at the console.
     out_.flush();
+    if (out_.failed()) {
+      output_failed_ = true;
+      return false;
+    }
     if (in_.peek() == std::istream::traits_type::eof()) {
       if (in_.eof() && !in_.bad()) {
         ended_ = true;
@@ -54,7 +58,7 @@ void AnswerReader::skip_token() {
 }
 
 Answer AnswerReader::read_token(std::int32_t& value) {
-  if (!skip_separators()) return failed_ ? Answer::kFailed : Answer::kEnd;
+  if (!skip_separators()) return stopped();
   const bool negative = *pos_ == '-';
   if (negative || *pos_ == '+') ++pos_;
   const std::int64_t limit = negative ? 2147483648LL : 2147483647LL;
@@ -68,10 +72,10 @@ Answer AnswerReader::read_token(std::int32_t& value) {
     }
     // The token goes on in the next block, or ends with the input.
   } while (pos_ == end_ && refill());
-  if (failed_) return Answer::kFailed;
+  if (failed_ || output_failed_) return stopped();
   if (pos_ != end_ && !is_separator(*pos_)) {
     skip_token();
-    return failed_ ? Answer::kFailed : Answer::kRefused;
+    return failed_ || output_failed_ ? stopped() : Answer::kRefused;
   }
   if (!any_digit || magnitude > limit) return Answer::kRefused;
   value = static_cast<std::int32_t>(negative ? -magnitude : magnitude);

@@ -11,10 +11,11 @@
 namespace prieteni {
 
 enum class Answer {
-  kNumber,   // a valid answer; its value is stored
-  kRefused,  // a token that is not a signed 32-bit decimal; it is discarded
-  kEnd,      // end of input before any further token
-  kFailed,   // standard input could not be read
+  kNumber,        // a valid answer; its value is stored
+  kRefused,       // a token that is not a signed 32-bit decimal; it is discarded
+  kEnd,           // end of input before any further token
+  kFailed,        // standard input could not be read
+  kOutputFailed,  // the output could not be written: nothing more is read
 };
 
 // Splits the input into tokens at blank, tab, line feed, vertical tab, form
@@ -22,7 +23,8 @@ enum class Answer {
 // or "-" followed by decimal digits only, with a value from -2147483648 to
 // 2147483647. Input is taken in large blocks; `out` is flushed whenever the
 // reader has used up what it holds and would have to wait for more, so every
-// prompt is on the console while the program waits.
+// prompt is on the console while the program waits. Once that flush fails,
+// the reader stops instead of waiting for an answer to an unseen prompt.
 class AnswerReader {
  public:
   AnswerReader(std::istream& in, Output& out) : in_(in), out_(out) {}
@@ -30,12 +32,14 @@ class AnswerReader {
   AnswerReader& operator=(const AnswerReader&) = delete;
 
   // Reads the next token. Stores its value in `value` only for kNumber.
-  // A token of any length is read in constant memory. After kEnd or
-  // kFailed, every later call returns the same.
+  // A token of any length is read in constant memory. After kEnd, kFailed
+  // or kOutputFailed, every later call returns the same.
   Answer read(std::int32_t& value) {
     // Most answers are one separator, then at most nine digits ended by a
-    // separator within the held input: those are read here, inline. The
-    // '\0' after the held input ends both scans.
+    // separator within the held input: those are read here, inline, which
+    // saves a fifth of the large benchmark network's run (65 to 50 ms with
+    // the output to /dev/null). Everything else goes to read_token(), which
+    // gives the same answers. The '\0' after the held input ends both scans.
     const char* p = pos_;
     if (is_separator(*p)) ++p;
     const char* q = p;
@@ -50,17 +54,22 @@ class AnswerReader {
   }
 
  private:
-  static bool is_separator(char c) {
-    return c == ' ' || static_cast<unsigned char>(c - '\t') <= '\r' - '\t';
-  }
-  static bool is_digit(char c) { return static_cast<unsigned char>(c - '0') <= 9; }
+  // Blank, or one of tab, line feed, vertical tab, form feed, carriage return.
+  static bool is_separator(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+  static bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
   // Reads any token, the input arriving piece by piece.
   Answer read_token(std::int32_t& value);
 
-  // Makes pos_ < end_ true, or returns false at end of input or on a read
-  // error (then failed_ tells which).
+  // Makes pos_ < end_ true, or returns false when nothing more is read;
+  // then stopped() tells why.
   bool refill();
+
+  // Why refill() gave up: end of input, a read error, or a failed output.
+  Answer stopped() const {
+    if (output_failed_) return Answer::kOutputFailed;
+    return failed_ ? Answer::kFailed : Answer::kEnd;
+  }
 
   // Moves pos_ to the start of the next token; false when there is none.
   bool skip_separators();
@@ -79,6 +88,7 @@ class AnswerReader {
   const char* end_ = buf_.data();
   bool ended_ = false;
   bool failed_ = false;
+  bool output_failed_ = false;
 };
 
 }  // namespace prieteni

@@ -11,17 +11,7 @@ namespace {
 // within the classic limit of 100 users never touches the sorted list.
 constexpr std::size_t kMinDenseUsers = 1024;
 
-// How many bits hold every number from 0 to n: from 1 to 31.
-unsigned bits_for(std::int32_t n) {
-  unsigned bits = 1;
-  while (bits < 31 && (std::int64_t{1} << bits) <= n) ++bits;
-  return bits;
-}
-
 }  // namespace
-
-RelationTable::RelationTable(std::int32_t n)
-    : n_(n), end_bits_(bits_for(n)), pair_bits_(2 * end_bits_) {}
 
 UserTally::UserTally(std::int32_t n, std::size_t relations) : n_(n) {
   // Two ends a relation: a dense table this size costs no more than the

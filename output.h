@@ -11,6 +11,9 @@
 
 namespace prieteni {
 
+// The program's only line break, whatever the platform.
+inline constexpr std::string_view kLineBreak = "\r\n";
+
 // Collects what the program writes and hands it to `out` in large blocks.
 // Nothing reaches `out` before the buffer fills or flush() is called, so the
 // caller flushes before waiting for input. Once a write to `out` fails,
@@ -38,12 +41,14 @@ class Output {
   }
 
   // Writes `v` in decimal followed by one blank: an entry of a number list.
-  void listed(std::int64_t v) {
+  void list_entry(std::int64_t v) {
     number(v);
     text(" ");
   }
 
   // Writes `count` entries "0 " of a number list; nothing when count <= 0.
+  // Copied in blocks of 2048 entries: report a for n = 200000000 and two
+  // relations takes 12 ms instead of 197 ms one entry at a time.
   void zeros(std::int64_t count);
 
   // Hands everything written so far to `out` and flushes it.

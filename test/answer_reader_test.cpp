@@ -61,11 +61,16 @@ TEST(AnswerReader, TakesSignedDecimalsInRange) {
 
 TEST(AnswerReader, RefusesWholeTokensThatAreNotNumbers) {
   const std::string refused[] = {
-      "+",          "-",           "--1",        "+-1",   "1-",
-      "12abc",      "abc",         "1e3",        "0x10",  "3.0",
-      "2147483648", "-2147483649", "4294967296", "\2001", std::string("1\0002", 3)};
+      // Signs without digits, misplaced signs.
+      "+", "-", "--1", "+-1", "1-",
+      // Digits followed by other characters, and other notations.
+      "12abc", "abc", "1e3", "0x10", "3.0", "1\x01", "3\x7f", "\x1b[A",
+      // Outside the signed 32-bit range.
+      "2147483648", "-2147483649", "4294967296", "99999999999999999999999",
+      // Bytes outside ASCII, and NUL, inside a token or alone.
+      "\2001", "\3103", "\xff", "\xc8\x99", std::string("1\0002", 3), std::string(1, '\0')};
   for (const std::string& token : refused) {
-    SCOPED_TRACE(token);
+    SCOPED_TRACE(testing::PrintToString(token));
     // The token is dropped whole: the next one is read as usual.
     EXPECT_EQ(answers_in(token + " 5"), (std::vector<std::string>{"?", "5"}));
   }
@@ -92,6 +97,32 @@ TEST(AnswerReader, NumbersSplitAcrossPiecesOfInput) {
     PiecewiseInput pieces("  123 -45 +6x 2147483647 ", {piece});
     std::istream in(&pieces);
     EXPECT_EQ(answers_in(in), (std::vector<std::string>{"123", "-45", "?", "2147483647"}));
+  }
+}
+
+TEST(AnswerReader, ShortAndLongTokensReadAlikeWhereverTheInputIsCut) {
+  // Up to nine digits ended within the held input are read by a quick scan,
+  // everything else by the general one: both give the same answers at the
+  // nine- and ten-digit boundaries, whether a token ends inside the held
+  // input, straddles its end, or ends with the input.
+  const struct {
+    const char* token;
+    const char* answer;
+  } cases[] = {{"999999999", "999999999"},   {"000000001", "1"},  {"1000000000", "1000000000"},
+               {"2147483647", "2147483647"}, {"2147483648", "?"}, {"4294967296", "?"},
+               {"4294967297", "?"},          {"9999999999", "?"}, {"12345678a", "?"},
+               {"-999999999", "-999999999"}};
+  for (const auto& c : cases) {
+    // The first answer fills the held input; the token is read from there.
+    const std::string input = std::string("1 ") + c.token + " 7";
+    for (std::size_t cut = 1; cut <= input.size(); ++cut) {
+      SCOPED_TRACE(std::string(c.token) + " cut after " + std::to_string(cut) + " bytes");
+      PiecewiseInput pieces(input, {cut, input.size()});
+      std::istream in(&pieces);
+      EXPECT_EQ(answers_in(in), (std::vector<std::string>{"1", c.answer, "7"}));
+    }
+    SCOPED_TRACE(std::string(c.token) + " at the end of the input");
+    EXPECT_EQ(answers_in(std::string("1 ") + c.token), (std::vector<std::string>{"1", c.answer}));
   }
 }
 

@@ -34,7 +34,35 @@ std::string slurp(const std::string& path) {
   return text.str();
 }
 
+std::string from_environment(const char* name, const std::string& otherwise) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? value : otherwise;
+}
+
 }  // namespace
+
+const Program& program_under_test() {
+  static const Program program = [] {
+    Program p;
+    p.path = from_environment("PRIETENI_PROGRAM", PRIETENI_PATH);
+    p.launcher = from_environment("PRIETENI_LAUNCHER", "");
+    const std::string exe = ".exe";
+    p.windows = p.path.size() >= exe.size() &&
+                p.path.compare(p.path.size() - exe.size(), exe.size(), exe) == 0;
+    return p;
+  }();
+  return program;
+}
+
+std::string as_written(const std::string& text) {
+  if (!program_under_test().windows) return text;
+  std::string written;
+  for (const char c : text) {
+    if (c == '\n') written += '\r';
+    written += c;
+  }
+  return written;
+}
 
 Finished run_program(const std::string& input, const Streams& streams, int timeout_seconds) {
   const std::string in_path = temp_path();
@@ -47,6 +75,7 @@ Finished run_program(const std::string& input, const Streams& streams, int timeo
   const std::string& stdin_path = streams.stdin_path.empty() ? in_path : streams.stdin_path;
   const std::string& stdout_path = streams.stdout_path.empty() ? out_path : streams.stdout_path;
 
+  const Program& program = program_under_test();
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
@@ -70,7 +99,12 @@ Finished run_program(const std::string& input, const Streams& streams, int timeo
       place(open(stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
     }
     place(open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
-    execl(PRIETENI_PATH, PRIETENI_PATH, static_cast<char*>(nullptr));
+    if (program.launcher.empty()) {
+      execl(program.path.c_str(), program.path.c_str(), static_cast<char*>(nullptr));
+    } else {
+      execlp(program.launcher.c_str(), program.launcher.c_str(), program.path.c_str(),
+             static_cast<char*>(nullptr));
+    }
     _exit(127);
   }
 

@@ -1,36 +1,28 @@
-// Test helper: runs the built prieteni with a given standard input, and the
-// pieces of text it writes.
-#ifndef PRIETENI_PROGRAM_RUNNER_H_
-#define PRIETENI_PROGRAM_RUNNER_H_
+// Test helper: runs the built prieteni, or a Windows build of it through a
+// launcher such as Wine, with a given standard input.
+#ifndef PRIETENI_TEST_PROGRAM_RUNNER_H_
+#define PRIETENI_TEST_PROGRAM_RUNNER_H_
 
 #include <string>
 
 namespace prieteni_test {
 
-inline const std::string kUsers = "Numar de utilizatori=";
-inline const std::string kRelations = "Numar de relatii de prietenie=";
-inline const std::string kMinimum = "Numar minim de prieteni=";
-inline const std::string kHead = kUsers + kRelations + kMinimum;
-inline const std::string kSelfPair =
-    "\r\nUn utilizator nu poate fi prieten cu el insusi, dati drum din nou !\r\n";
-inline const std::string kRefused =
-    "\r\nRaspunsul trebuie sa fie un numar intreg intre -2147483648 si 2147483647, dati din "
-    "nou !\r\n";
-inline const std::string kInputEnded =
-    "\r\nIntrarea s-a incheiat inainte de sfarsitul dialogului; nu se scrie niciun raport.\r\n";
-inline const std::string kInputFailed =
-    "\r\nIntrarea standard nu a putut fi citita; nu se scrie niciun raport.\r\n";
-inline const std::string kOutputFailed = "\r\nIesirea standard nu a putut fi scrisa.\r\n";
+// The program under test: PRIETENI_PROGRAM from the environment, else the
+// one built beside the tests; started through the command PRIETENI_LAUNCHER
+// (for instance "wine") when that is set.
+struct Program {
+  std::string path;
+  std::string launcher;
+  // A Windows program (its name ends in ".exe"): its C runtime writes each
+  // "\n" as "\r\n".
+  bool windows = false;
+};
+const Program& program_under_test();
 
-// The prompts for the first and the second user of relation `ordinal`.
-inline std::string first(int ordinal) {
-  return std::to_string(ordinal) + " Cuplu de prieteni, primul=";
-}
-inline std::string second(int ordinal) {
-  return std::to_string(ordinal) + " Cuplu de prieteni, al doilea=";
-}
-// Both prompts of relation `ordinal`, answered without a refusal.
-inline std::string pair(int ordinal) { return first(ordinal) + second(ordinal); }
+// `text` as the program under test hands it to a file or a pipe: unchanged
+// on Linux; on Windows with every "\n" written as "\r\n", so the program's
+// line break "\r\n" arrives as "\r\r\n".
+std::string as_written(const std::string& text);
 
 // What one run of the program left behind.
 struct Finished {
@@ -39,7 +31,7 @@ struct Finished {
   bool timed_out = false;
   std::string out;       // standard output; empty when it went elsewhere
   std::string err;       // standard error
-  long max_rss_kib = 0;  // peak resident set
+  long max_rss_kib = 0;  // peak resident set, of the launcher too if any
 };
 
 // Where the program's standard streams point. By default the input is the
@@ -51,11 +43,11 @@ struct Streams {
   bool close_stdout = false;
 };
 
-// Runs PRIETENI_PATH with `input` on standard input; kills it after
-// `timeout_seconds`.
+// Runs the program under test with `input` on standard input; kills it
+// after `timeout_seconds`.
 Finished run_program(const std::string& input, const Streams& streams = {},
                      int timeout_seconds = 20);
 
 }  // namespace prieteni_test
 
-#endif  // PRIETENI_PROGRAM_RUNNER_H_
+#endif  // PRIETENI_TEST_PROGRAM_RUNNER_H_

@@ -1,6 +1,7 @@
 // The dialogue at a real terminal: every answer is typed only once its
 // prompt is on the screen, so a prompt left in a buffer makes the test time
-// out and fail.
+// out and fail. Linux alone: a pseudo-terminal is a POSIX device.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -14,15 +15,20 @@
 #include <string>
 #include <thread>
 
+#include "program_runner.h"
+#include "texts.h"
+
 namespace {
 
 constexpr auto kPatience = std::chrono::seconds(10);
 
 // The program on the other side of a pseudo-terminal, with echo and output
 // processing off so that the screen holds exactly the bytes it wrote.
+// With `stdout_path`, standard output goes there instead of the screen.
 class Terminal {
  public:
-  Terminal() {
+  explicit Terminal(const char* stdout_path = nullptr) {
+    const std::string& program = prieteni_test::program_under_test().path;
     pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
     if (pid_ == 0) {
       termios mode{};
@@ -30,7 +36,12 @@ class Terminal {
       mode.c_lflag &= ~static_cast<tcflag_t>(ECHO);
       mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
       tcsetattr(STDIN_FILENO, TCSANOW, &mode);
-      execl(PRIETENI_PATH, PRIETENI_PATH, static_cast<char*>(nullptr));
+      if (stdout_path != nullptr) {
+        const int fd = open(stdout_path, O_WRONLY);
+        if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) _exit(127);
+        close(fd);
+      }
+      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
   }
@@ -111,7 +122,16 @@ class Terminal {
   std::size_t shown_ = 0;
 };
 
-TEST(Terminal, EachPromptIsShownBeforeTheProgramWaits) {
+class TerminalTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (prieteni_test::program_under_test().windows) {
+      GTEST_SKIP() << "a pseudo-terminal runs the Linux build alone";
+    }
+  }
+};
+
+TEST_F(TerminalTest, EachPromptIsShownBeforeTheProgramWaits) {
   Terminal t;
   ASSERT_TRUE(t.started());
   ASSERT_TRUE(t.shows("Numar de utilizatori="));
@@ -140,7 +160,7 @@ TEST(Terminal, EachPromptIsShownBeforeTheProgramWaits) {
   EXPECT_EQ(rest, "a) 2 2 3 1 \r\nb) 1 2 3 ");
 }
 
-TEST(Terminal, AnswersTypedAheadOnOneLine) {
+TEST_F(TerminalTest, AnswersTypedAheadOnOneLine) {
   Terminal t;
   ASSERT_TRUE(t.started());
   ASSERT_TRUE(t.shows("Numar de utilizatori="));
@@ -154,7 +174,7 @@ TEST(Terminal, AnswersTypedAheadOnOneLine) {
   EXPECT_EQ(rest, "a) 1 1 \r\nb) 1 2 ");
 }
 
-TEST(Terminal, CtrlDAtAPromptEndsTheRunWithoutReports) {
+TEST_F(TerminalTest, CtrlDAtAPromptEndsTheRunWithoutReports) {
   Terminal t;
   ASSERT_TRUE(t.started());
   ASSERT_TRUE(t.shows("Numar de utilizatori="));
@@ -166,6 +186,17 @@ TEST(Terminal, CtrlDAtAPromptEndsTheRunWithoutReports) {
   EXPECT_EQ(rest,
             "\r\nIntrarea s-a incheiat inainte de sfarsitul dialogului; nu se scrie niciun "
             "raport.\r\n");
+}
+
+TEST_F(TerminalTest, UnwritableOutputEndsTheRunWithoutWaitingForAnAnswer) {
+  // Typed at a console as `prieteni > /dev/full`: the first prompt cannot be
+  // written, so nothing is waited for; the failure shows at once.
+  Terminal t("/dev/full");
+  ASSERT_TRUE(t.started());
+  ASSERT_TRUE(t.shows(prieteni_test::kOutputFailed));
+  std::string rest;
+  EXPECT_EQ(t.exit_status(rest), 1);
+  EXPECT_EQ(rest, "");
 }
 
 }  // namespace

@@ -1,0 +1,122 @@
+// The whole dialogue in-process: every transcript, whole and in pieces, and
+// inputs too large or too odd to spell out.
+#include "dialogue.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "piecewise_input.h"
+#include "texts.h"
+#include "transcripts.h"
+
+namespace {
+
+using prieteni_test::kHead;
+using prieteni_test::kInputEnded;
+using prieteni_test::kOutputFailed;
+using prieteni_test::kRefused;
+using prieteni_test::kSelfPair;
+using prieteni_test::kUsers;
+using prieteni_test::PiecewiseInput;
+using prieteni_test::relation_prompts;
+
+struct Outcome {
+  std::string out;
+  std::string err;
+  int status;
+};
+
+Outcome run_on(std::istream& in) {
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = prieteni::run(in, out, err);
+  return {out.str(), err.str(), status};
+}
+
+Outcome run_on(const std::string& input) {
+  std::istringstream in(input);
+  return run_on(in);
+}
+
+std::string repeat(const std::string& text, int times) {
+  std::string all;
+  for (int t = 0; t < times; ++t) all += text;
+  return all;
+}
+
+TEST(Dialogue, EveryTranscriptByteForByte) {
+  for (const auto& group : prieteni_test::transcript_groups()) {
+    for (const auto& t : group.runs) {
+      SCOPED_TRACE(group.kind + ": " + t.name + ", input: \"" + t.input + "\"");
+      // At once, as from a file, and a byte at a time, as typed.
+      std::istringstream whole(t.input);
+      PiecewiseInput typed(t.input, {1});
+      std::istream bytes(&typed);
+      for (std::istream* in : {static_cast<std::istream*>(&whole), &bytes}) {
+        const Outcome run = run_on(*in);
+        EXPECT_EQ(run.out, t.out);
+        EXPECT_EQ(run.err, t.err);
+        EXPECT_EQ(run.status, t.status);
+      }
+    }
+  }
+}
+
+TEST(Dialogue, ManyRefusalsThenEndOfInput) {
+  const Outcome run = run_on(repeat("x ", 100000));
+  EXPECT_EQ(run.out, kUsers + repeat(kRefused + kUsers, 100000));
+  EXPECT_EQ(run.err, kInputEnded);
+  EXPECT_EQ(run.status, 1);
+}
+
+TEST(Dialogue, ManySelfPairsThenAValidOne) {
+  const Outcome run = run_on("2 1 1\n" + repeat("1 1\n", 50000) + "1 2\n");
+  EXPECT_EQ(run.out, kHead + repeat(relation_prompts(1) + kSelfPair, 50000) + relation_prompts(1) +
+                         "a) 1 1 \r\nb) 1 2 ");
+  EXPECT_EQ(run.status, 0);
+}
+
+TEST(Dialogue, RandomBytesEndCleanly) {
+  std::mt19937 random(20261215);
+  for (int sample = 0; sample < 4; ++sample) {
+    std::string bytes(64 << 10, '\0');
+    std::generate(bytes.begin(), bytes.end(), [&] { return static_cast<char>(random() & 0xff); });
+    SCOPED_TRACE(sample);
+    const Outcome run = run_on(bytes);
+    EXPECT_EQ(run.out.rfind(kUsers, 0), 0U);
+    if (run.status == 0) {
+      EXPECT_NE(run.out.find("\r\nb) "), std::string::npos);
+    } else {
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err, kInputEnded);
+      EXPECT_EQ(run.out.find("a) "), std::string::npos);
+    }
+  }
+}
+
+// A stream buffer that takes nothing: every write fails.
+class FullDisk : public std::streambuf {
+ protected:
+  int_type overflow(int_type) override { return traits_type::eof(); }
+  std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+TEST(Dialogue, NoWaitForInputOnceAWriteHasFailed) {
+  // The first prompt cannot be shown: the run ends there, without asking
+  // the input for anything.
+  int waits = 0;
+  PiecewiseInput typed("4 4 2\n1 2\n", {1}, [&] { ++waits; });
+  std::istream in(&typed);
+  FullDisk full;
+  std::ostream out(&full);
+  std::ostringstream err;
+  EXPECT_EQ(prieteni::run(in, out, err), 1);
+  EXPECT_EQ(err.str(), kOutputFailed);
+  EXPECT_EQ(waits, 0);
+}
+
+}  // namespace

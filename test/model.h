@@ -1,0 +1,28 @@
+// Test helper: a plain model of the whole dialogue and both reports, written
+// apart from the program, for checking it on inputs too many to spell out.
+#ifndef PRIETENI_TEST_MODEL_H_
+#define PRIETENI_TEST_MODEL_H_
+
+#include <string>
+
+namespace prieteni_test {
+
+// What the program must do with an input.
+struct Expected {
+  int status = 0;
+  std::string out;  // complete only when `reports_written`
+  std::string err;
+  // False when the dialogue is complete but n is above `max_users`: `out`
+  // then holds the dialogue alone, and `reports_size` the number of bytes
+  // the two reports and the line break between them take.
+  bool reports_written = true;
+  long long reports_size = 0;
+};
+
+// The model's answer for `input`; reports are spelled out for at most
+// `max_users` users.
+Expected model(const std::string& input, long long max_users);
+
+}  // namespace prieteni_test
+
+#endif  // PRIETENI_TEST_MODEL_H_

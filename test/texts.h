@@ -1,0 +1,40 @@
+// Test helper: the texts prieteni writes, spelled out once for the tests and
+// the fuzz target.
+#ifndef PRIETENI_TEST_TEXTS_H_
+#define PRIETENI_TEST_TEXTS_H_
+
+#include <string>
+
+namespace prieteni_test {
+
+inline const std::string kUsers = "Numar de utilizatori=";
+inline const std::string kRelations = "Numar de relatii de prietenie=";
+inline const std::string kMinimum = "Numar minim de prieteni=";
+inline const std::string kHead = kUsers + kRelations + kMinimum;
+inline const std::string kSelfPair =
+    "\r\nUn utilizator nu poate fi prieten cu el insusi, dati drum din nou !\r\n";
+inline const std::string kRefused =
+    "\r\nRaspunsul trebuie sa fie un numar intreg intre -2147483648 si 2147483647, dati din "
+    "nou !\r\n";
+inline const std::string kInputEnded =
+    "\r\nIntrarea s-a incheiat inainte de sfarsitul dialogului; nu se scrie niciun raport.\r\n";
+inline const std::string kInputFailed =
+    "\r\nIntrarea standard nu a putut fi citita; nu se scrie niciun raport.\r\n";
+inline const std::string kOutputFailed = "\r\nIesirea standard nu a putut fi scrisa.\r\n";
+
+// The prompt for the first user of relation `ordinal`.
+inline std::string first_user_prompt(long long ordinal) {
+  return std::to_string(ordinal) + " Cuplu de prieteni, primul=";
+}
+// The prompt for the second user of relation `ordinal`.
+inline std::string second_user_prompt(long long ordinal) {
+  return std::to_string(ordinal) + " Cuplu de prieteni, al doilea=";
+}
+// Both prompts of relation `ordinal`, answered without a refusal.
+inline std::string relation_prompts(long long ordinal) {
+  return first_user_prompt(ordinal) + second_user_prompt(ordinal);
+}
+
+}  // namespace prieteni_test
+
+#endif  // PRIETENI_TEST_TEXTS_H_

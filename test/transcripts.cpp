@@ -1,0 +1,104 @@
+// Test helper: whole dialogues, grouped by kind of input.
+#include "transcripts.h"
+
+#include "texts.h"
+
+namespace prieteni_test {
+
+const char* const kTypicalInput = "4\n4\n2\n1\n2\n2\n3\n3\n1\n3\n4\n";
+const char* const kTypicalOutput =
+    "Numar de utilizatori=Numar de relatii de prietenie=Numar minim de prieteni="
+    "1 Cuplu de prieteni, primul=1 Cuplu de prieteni, al doilea="
+    "2 Cuplu de prieteni, primul=2 Cuplu de prieteni, al doilea="
+    "3 Cuplu de prieteni, primul=3 Cuplu de prieteni, al doilea="
+    "4 Cuplu de prieteni, primul=4 Cuplu de prieteni, al doilea="
+    "a) 2 2 3 1 \r\nb) 1 2 3 ";
+
+namespace {
+
+// A run to the end of the dialogue: both reports, nothing on standard error.
+Transcript complete(std::string name, std::string input, std::string out) {
+  return {std::move(name), std::move(input), std::move(out), "", 0};
+}
+
+// A run whose input ends before the dialogue does: no report, status 1.
+Transcript ended(std::string name, std::string input, std::string out) {
+  return {std::move(name), std::move(input), std::move(out), kInputEnded, 1};
+}
+
+std::vector<TranscriptGroup> make_groups() {
+  const auto& pair = relation_prompts;
+  std::vector<TranscriptGroup> groups;
+  groups.push_back(
+      {"complete dialogues",
+       {complete("typical session", kTypicalInput, kTypicalOutput),
+        complete("no relations", "3 0 1\n", kHead + "a) 0 0 0 \r\nb) NU"),
+        complete("negative number of relations", "2 -5 0\n", kHead + "a) 0 0 \r\nb) 1 2 "),
+        complete("no users", "0 0 0\n", kHead + "a) \r\nb) NU"),
+        complete("negative number of users still asks the relations", "-3 1 1\n1 2\n",
+                 kHead + pair(1) + "a) \r\nb) NU"),
+        complete("all answers on one line, no final line break", "3 1 0 1 2",
+                 kHead + pair(1) + "a) 1 1 0 \r\nb) 1 2 3 "),
+        complete("user numbers 0, negative and above 100 are taken without a word",
+                 "3 4 1\n0 1\n-5 2\n1000 3\n1 2\n",
+                 kHead + pair(1) + pair(2) + pair(3) + pair(4) + "a) 2 2 1 \r\nb) 1 2 "),
+        complete("32-bit limits as user numbers", "2 2 1\n-2147483648 1\n2147483647 2\n",
+                 kHead + pair(1) + pair(2) + "a) 1 1 \r\nb) NU"),
+        complete("ordinals past 9 and 10",
+                 "12 11 1\n1 2\n2 3\n3 4\n4 5\n5 6\n6 7\n7 8\n8 9\n"
+                 "9 10\n10 11\n11 12\n",
+                 kHead + pair(1) + pair(2) + pair(3) + pair(4) + pair(5) + pair(6) + pair(7) +
+                     pair(8) + pair(9) + pair(10) + pair(11) +
+                     "a) 1 2 2 2 2 2 2 2 2 2 2 1 \r\nb) 1 2 3 4 5 6 7 8 9 10 11 12 ")}});
+  groups.push_back({"a user paired with himself",
+                    {complete("one refusal", "2 1 1\n1 1\n1 2\n",
+                              kHead + pair(1) + kSelfPair + pair(1) + "a) 1 1 \r\nb) 1 2 "),
+                     complete("two refusals in a row", "3 2 1\n1 2\n3 3\n2 2\n2 3\n",
+                              kHead + pair(1) + pair(2) + kSelfPair + pair(2) + kSelfPair +
+                                  pair(2) + "a) 1 2 1 \r\nb) 1 2 3 "),
+                     complete("a refused pair of unknown users", "2 1 1\n9 9\n2 1\n",
+                              kHead + pair(1) + kSelfPair + pair(1) + "a) 1 1 \r\nb) 1 2 ")}});
+  groups.push_back(
+      {"answers that are not numbers",
+       {complete("refused as the number of users", "12abc\n0 0 0\n",
+                 kUsers + kRefused + kHead + "a) \r\nb) NU"),
+        complete("a NUL byte inside a token", std::string("1\0002 2 1 1 1 2\n", 15),
+                 kUsers + kRefused + kHead + pair(1) + "a) 1 1 \r\nb) 1 2 "),
+        complete("refused at the second user of a pair", "2 1 1\n1 x 2\n",
+                 kHead + pair(1) + kRefused + second_user_prompt(1) + "a) 1 1 \r\nb) 1 2 "),
+        complete("refused twice, then a self pair", "2 1 1\nq 1 1.5 1 1 2\n",
+                 kHead + first_user_prompt(1) + kRefused + pair(1) + kRefused +
+                     second_user_prompt(1) + kSelfPair + pair(1) + "a) 1 1 \r\nb) 1 2 ")}});
+  groups.push_back({"separators and number forms",
+                    {complete("leading zeros, plus sign, minus zero", "003 +0 -0\n",
+                              kHead + "a) 0 0 0 \r\nb) 1 2 3 "),
+                     complete("tab, vertical tab, form feed, lone carriage return", "2\t1\v1\f1\r2",
+                              kHead + pair(1) + "a) 1 1 \r\nb) 1 2 "),
+                     complete("CR LF line ends", "2\r\n1\r\n1\r\n1\r\n2\r\n",
+                              kHead + pair(1) + "a) 1 1 \r\nb) 1 2 ")}});
+  groups.push_back(
+      {"end of input before the dialogue is complete",
+       {ended("no input at all", "", kUsers), ended("only blanks", " \n\t\n", kUsers),
+        ended("after n", "4\n", kUsers + kRelations), ended("after m", "4 4\n", kHead),
+        ended("after k", "4 4 2\n", kHead + first_user_prompt(1)),
+        ended("inside a pair", "4 4 2\n1\n", kHead + pair(1)),
+        ended("before the last pair", "4 4 2\n1 2\n2 3\n3 1\n",
+              kHead + pair(1) + pair(2) + pair(3) + first_user_prompt(4)),
+        ended("after a refused self pair", "2 1 1\n1 1\n",
+              kHead + pair(1) + kSelfPair + first_user_prompt(1)),
+        ended("after a refused token", "abc", kUsers + kRefused + kUsers),
+        ended("a huge m", "5 2147483647 1\n1 2\n", kHead + pair(1) + first_user_prompt(2))}});
+  groups.push_back({"input after the last answer",
+                    {complete("extra answers are ignored", "2 1 1 1 2 junk 7 7\n",
+                              kHead + pair(1) + "a) 1 1 \r\nb) 1 2 ")}});
+  return groups;
+}
+
+}  // namespace
+
+const std::vector<TranscriptGroup>& transcript_groups() {
+  static const std::vector<TranscriptGroup> groups = make_groups();
+  return groups;
+}
+
+}  // namespace prieteni_test

@@ -1,0 +1,38 @@
+// Test helper: whole dialogues, input in and every byte out, grouped by kind
+// of input. The same tables check the dialogue in-process and the built
+// program, on Linux and on Windows.
+#ifndef PRIETENI_TEST_TRANSCRIPTS_H_
+#define PRIETENI_TEST_TRANSCRIPTS_H_
+
+#include <string>
+#include <vector>
+
+namespace prieteni_test {
+
+// One run: what is typed, and what the program must write and return.
+struct Transcript {
+  std::string name;
+  std::string input;
+  std::string out;
+  std::string err;  // empty after a complete dialogue
+  int status = 0;
+};
+
+// A kind of input and its runs.
+struct TranscriptGroup {
+  std::string kind;
+  std::vector<Transcript> runs;
+};
+
+// Every group: complete dialogues, self pairs, refused tokens, separators,
+// end of input, input after the last answer.
+const std::vector<TranscriptGroup>& transcript_groups();
+
+// The output of the typical session of the README: 4 users, 4 relations,
+// k = 2, relations (1, 2), (2, 3), (3, 1), (3, 4), spelled out in full.
+extern const char* const kTypicalInput;
+extern const char* const kTypicalOutput;
+
+}  // namespace prieteni_test
+
+#endif  // PRIETENI_TEST_TRANSCRIPTS_H_
