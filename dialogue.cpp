@@ -82,7 +82,7 @@ std::optional<Network> read_network(AnswerReader& reader, Output& out, Status& s
   if (s == Status::kAnswered) s = ask(reader, out, {"Numar de relatii de prietenie="}, m);
   if (s == Status::kAnswered) s = ask(reader, out, {"Numar minim de prieteni="}, k);
   if (s != Status::kAnswered) return std::nullopt;
-  Network net(n, m, k);
+  Network net{n, m, k, RelationTable(n)};
   s = read_relations(reader, out, net);
   if (s != Status::kAnswered) return std::nullopt;
   return net;

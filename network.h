@@ -40,17 +40,14 @@ class RelationTable {
   std::deque<Relation> rows_;
 };
 
-// The network as the dialogue read it: made once n, m and k are known, then
-// filled with the relations. `p` holds only the relations actually entered,
-// so its size follows the input, never `m`.
+// The network as the dialogue read it: made once n, m and k are known, as
+// {n, m, k, RelationTable(n)}, then filled with the relations. `p` holds only
+// the relations actually entered, so its size follows the input, never `m`.
 struct Network {
-  Network(std::int32_t users, std::int32_t relations, std::int32_t minimum)
-      : n(users), m(relations), k(minimum), p(users) {}
-
-  const std::int32_t n;  // number of users, numbered 1 to n
-  const std::int32_t m;  // number of relations asked for
-  const std::int32_t k;  // minimum number of friends
-  RelationTable p;
+  const std::int32_t n = 0;  // number of users, numbered 1 to n
+  const std::int32_t m = 0;  // number of relations asked for
+  const std::int32_t k = 0;  // minimum number of friends
+  RelationTable p;           // made for this n
 };
 
 // For each user 1..n, how many relations of a table name that user; finished

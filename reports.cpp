@@ -6,7 +6,7 @@
 namespace prieteni {
 
 UserTally count_friends(const Network& net) {
-  return UserTally(net.n, net.p, [](const Relation&) { return true; });
+  return {net.n, net.p, [](const Relation&) { return true; }};
 }
 
 void report_friend_counts(const Network& net, const UserTally& unp, Output& out) {

@@ -14,6 +14,7 @@ using prieteni::UserTally;
 
 RelationTable table(std::int32_t n, std::initializer_list<Relation> relations) {
   RelationTable p(n);
+  // cppcheck-suppress useStlAlgorithm
   for (const Relation& r : relations) p.push_back(r);
   return p;
 }

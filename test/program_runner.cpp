@@ -54,6 +54,14 @@ const Program& program_under_test() {
   return program;
 }
 
+bool peak_memory_measured() {
+#ifdef PRIETENI_SANITIZED
+  return false;
+#else
+  return !program_under_test().windows;
+#endif
+}
+
 std::string as_written(const std::string& text) {
   if (!program_under_test().windows) return text;
   std::string written;

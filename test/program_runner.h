@@ -19,6 +19,10 @@ struct Program {
 };
 const Program& program_under_test();
 
+// True when a run's peak memory is the program's own: on the Linux build
+// without a sanitizer, whose shadow memory would outweigh it.
+bool peak_memory_measured();
+
 // `text` as the program under test hands it to a file or a pipe: unchanged
 // on Linux; on Windows with every "\n" written as "\r\n", so the program's
 // line break "\r\n" arrives as "\r\r\n".

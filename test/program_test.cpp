@@ -25,18 +25,8 @@ using prieteni_test::kInputFailed;
 using prieteni_test::kOutputFailed;
 using prieteni_test::kRefused;
 using prieteni_test::kUsers;
-using prieteni_test::program_under_test;
 using prieteni_test::run_program;
 using prieteni_test::Streams;
-
-// Peak memory is measured on Linux, without a sanitizer's shadow memory.
-bool memory_measured() {
-#ifdef PRIETENI_SANITIZED
-  return false;
-#else
-  return !program_under_test().windows;
-#endif
-}
 
 TEST(ProgramRun, EveryTranscriptByteForByte) {
   for (const auto& group : prieteni_test::transcript_groups()) {
@@ -91,13 +81,14 @@ TEST(ProgramRun, HugeTokenIsRefusedInConstantMemory) {
   unlink(path);
   EXPECT_EQ(run.out, as_written(kUsers + kRefused + kHead + "a) \r\nb) NU"));
   EXPECT_EQ(run.status, 0);
-  if (memory_measured()) {
+  if (prieteni_test::peak_memory_measured()) {
     EXPECT_LT(run.max_rss_kib, 16 * 1024);
   }
 }
 
 TEST(ProgramRun, MemoryFollowsTheRelationsReadNotTheAnswers) {
-  if (!memory_measured()) GTEST_SKIP() << "peak memory is measured on the Linux build alone";
+  if (!prieteni_test::peak_memory_measured())
+    GTEST_SKIP() << "peak memory is measured on the Linux build alone";
   Streams to_null;
   to_null.stdout_path = "/dev/null";
   {

@@ -17,7 +17,7 @@ using prieteni::Network;
 using prieteni::Relation;
 
 Network network(std::int32_t n, std::int32_t k, std::initializer_list<Relation> relations) {
-  Network net(n, static_cast<std::int32_t>(relations.size()), k);
+  Network net{n, static_cast<std::int32_t>(relations.size()), k, prieteni::RelationTable(n)};
   for (const Relation& r : relations) net.p.push_back(r);
   return net;
 }

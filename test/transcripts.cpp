@@ -62,7 +62,7 @@ std::vector<TranscriptGroup> make_groups() {
       {"answers that are not numbers",
        {complete("refused as the number of users", "12abc\n0 0 0\n",
                  kUsers + kRefused + kHead + "a) \r\nb) NU"),
-        complete("a NUL byte inside a token", std::string("1\0002 2 1 1 1 2\n", 15),
+        complete("a NUL byte inside a token", std::string("1\0002", 3) + " 2 1 1 1 2\n",
                  kUsers + kRefused + kHead + pair(1) + "a) 1 1 \r\nb) 1 2 "),
         complete("refused at the second user of a pair", "2 1 1\n1 x 2\n",
                  kHead + pair(1) + kRefused + second_user_prompt(1) + "a) 1 1 \r\nb) 1 2 "),
