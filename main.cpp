@@ -8,5 +8,9 @@ int main() {
   // input, so the standard streams need neither stdio's locking nor the tie.
   std::ios::sync_with_stdio(false);
   std::cin.tie(nullptr);
+  // The streams keep their default modes on every platform. On Windows that
+  // is text mode: each line feed written reaches the console, a file or a
+  // pipe as carriage return and line feed, so the line break "\r\n" arrives
+  // as "\r\r\n"; and Ctrl-Z then Enter ends the input at a console.
   return prieteni::run(std::cin, std::cout, std::cerr);
 }
