@@ -20,6 +20,13 @@
 
 namespace {
 
+using prieteni_test::first_user_prompt;
+using prieteni_test::kInputEnded;
+using prieteni_test::kMinimum;
+using prieteni_test::kRelations;
+using prieteni_test::kUsers;
+using prieteni_test::second_user_prompt;
+
 constexpr auto kPatience = std::chrono::seconds(10);
 
 // The program on the other side of a pseudo-terminal, with echo and output
@@ -134,23 +141,21 @@ class TerminalTest : public ::testing::Test {
 TEST_F(TerminalTest, EachPromptIsShownBeforeTheProgramWaits) {
   Terminal t;
   ASSERT_TRUE(t.started());
-  ASSERT_TRUE(t.shows("Numar de utilizatori="));
+  ASSERT_TRUE(t.shows(kUsers));
   t.type("4\n");
-  ASSERT_TRUE(t.shows("Numar de relatii de prietenie="));
+  ASSERT_TRUE(t.shows(kRelations));
   t.type("4\n");
-  ASSERT_TRUE(t.shows("Numar minim de prieteni="));
+  ASSERT_TRUE(t.shows(kMinimum));
   t.type("2\n");
   const char* answers[][2] = {{"1", "2"}, {"2", "3"}, {"3", "3"}, {"3", "1"}, {"3", "4"}};
   int ordinal = 1;
   for (const auto& answer : answers) {
-    const std::string o = std::to_string(ordinal);
-    ASSERT_TRUE(t.shows(o + " Cuplu de prieteni, primul="));
+    ASSERT_TRUE(t.shows(first_user_prompt(ordinal)));
     t.type(std::string(answer[0]) + "\n");
-    ASSERT_TRUE(t.shows(o + " Cuplu de prieteni, al doilea="));
+    ASSERT_TRUE(t.shows(second_user_prompt(ordinal)));
     t.type(std::string(answer[1]) + "\n");
     if (std::string(answer[0]) == answer[1]) {
-      ASSERT_TRUE(
-          t.shows("\r\nUn utilizator nu poate fi prieten cu el insusi, dati drum din nou !\r\n"));
+      ASSERT_TRUE(t.shows(prieteni_test::kSelfPair));
     } else {
       ++ordinal;
     }
@@ -163,11 +168,9 @@ TEST_F(TerminalTest, EachPromptIsShownBeforeTheProgramWaits) {
 TEST_F(TerminalTest, AnswersTypedAheadOnOneLine) {
   Terminal t;
   ASSERT_TRUE(t.started());
-  ASSERT_TRUE(t.shows("Numar de utilizatori="));
+  ASSERT_TRUE(t.shows(kUsers));
   t.type("2 1 1 1\n");
-  ASSERT_TRUE(
-      t.shows("Numar de relatii de prietenie=Numar minim de prieteni=1 Cuplu de prieteni, primul="
-              "1 Cuplu de prieteni, al doilea="));
+  ASSERT_TRUE(t.shows(kRelations + kMinimum + first_user_prompt(1) + second_user_prompt(1)));
   t.type("2\n");
   std::string rest;
   EXPECT_EQ(t.exit_status(rest), 0);
@@ -177,15 +180,13 @@ TEST_F(TerminalTest, AnswersTypedAheadOnOneLine) {
 TEST_F(TerminalTest, CtrlDAtAPromptEndsTheRunWithoutReports) {
   Terminal t;
   ASSERT_TRUE(t.started());
-  ASSERT_TRUE(t.shows("Numar de utilizatori="));
+  ASSERT_TRUE(t.shows(kUsers));
   t.type("3\n");
-  ASSERT_TRUE(t.shows("Numar de relatii de prietenie="));
+  ASSERT_TRUE(t.shows(kRelations));
   t.type("\x04");
   std::string rest;
   EXPECT_EQ(t.exit_status(rest), 1);
-  EXPECT_EQ(rest,
-            "\r\nIntrarea s-a incheiat inainte de sfarsitul dialogului; nu se scrie niciun "
-            "raport.\r\n");
+  EXPECT_EQ(rest, kInputEnded);
 }
 
 TEST_F(TerminalTest, UnwritableOutputEndsTheRunWithoutWaitingForAnAnswer) {
