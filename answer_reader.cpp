@@ -6,10 +6,10 @@
 namespace prieteni {
 
 bool AnswerReader::refill() {
-  if (ended_ || failed_ || output_failed_) return false;
+  if (stop_ != Answer::kNumber) return false;
   std::streambuf* const source = in_.rdbuf();
   if (source == nullptr) {
-    failed_ = true;
+    stop_ = Answer::kFailed;
     return false;
   }
   std::streamsize held = source->in_avail();
@@ -17,14 +17,14 @@ bool AnswerReader::refill() {
     // Nothing at hand: the next read may wait for the person at the console.
     out_.flush();
     if (out_.failed()) {
-      output_failed_ = true;
+      stop_ = Answer::kOutputFailed;
       return false;
     }
     if (in_.peek() == std::istream::traits_type::eof()) {
       if (in_.eof() && !in_.bad()) {
-        ended_ = true;
+        stop_ = Answer::kEnd;
       } else {
-        failed_ = true;
+        stop_ = Answer::kFailed;
       }
       return false;
     }
@@ -33,7 +33,7 @@ bool AnswerReader::refill() {
   in_.read(buf_.data(), std::min<std::streamsize>(held, kBlock));
   const std::streamsize got = in_.gcount();
   if (got <= 0) {
-    failed_ = true;
+    stop_ = Answer::kFailed;
     return false;
   }
   pos_ = buf_.data();
@@ -58,7 +58,7 @@ void AnswerReader::skip_token() {
 }
 
 Answer AnswerReader::read_token(std::int32_t& value) {
-  if (!skip_separators()) return stopped();
+  if (!skip_separators()) return stop_;
   const bool negative = *pos_ == '-';
   if (negative || *pos_ == '+') ++pos_;
   const std::int64_t limit = negative ? 2147483648LL : 2147483647LL;
@@ -72,10 +72,10 @@ Answer AnswerReader::read_token(std::int32_t& value) {
     }
     // The token goes on in the next block, or ends with the input.
   } while (pos_ == end_ && refill());
-  if (failed_ || output_failed_) return stopped();
+  if (failed()) return stop_;
   if (pos_ != end_ && !is_separator(*pos_)) {
     skip_token();
-    return failed_ || output_failed_ ? stopped() : Answer::kRefused;
+    return failed() ? stop_ : Answer::kRefused;
   }
   if (!any_digit || magnitude > limit) return Answer::kRefused;
   value = static_cast<std::int32_t>(negative ? -magnitude : magnitude);

@@ -62,14 +62,12 @@ class AnswerReader {
   Answer read_token(std::int32_t& value);
 
   // Makes pos_ < end_ true, or returns false when nothing more is read;
-  // then stopped() tells why.
+  // then stop_ tells why.
   bool refill();
 
-  // Why refill() gave up: end of input, a read error, or a failed output.
-  Answer stopped() const {
-    if (output_failed_) return Answer::kOutputFailed;
-    return failed_ ? Answer::kFailed : Answer::kEnd;
-  }
+  // True once reading stopped on a failure, not at the end of the input: a
+  // token cut short there is no answer.
+  bool failed() const { return stop_ == Answer::kFailed || stop_ == Answer::kOutputFailed; }
 
   // Moves pos_ to the start of the next token; false when there is none.
   bool skip_separators();
@@ -86,9 +84,9 @@ class AnswerReader {
   std::array<char, kBlock + 1> buf_{};
   const char* pos_ = buf_.data();
   const char* end_ = buf_.data();
-  bool ended_ = false;
-  bool failed_ = false;
-  bool output_failed_ = false;
+  // kNumber while input is read; then why nothing more is: kEnd, kFailed or
+  // kOutputFailed.
+  Answer stop_ = Answer::kNumber;
 };
 
 }  // namespace prieteni
