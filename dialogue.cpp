@@ -50,11 +50,11 @@ Status ask(AnswerReader& reader, Output& out, Prompt prompt, std::int32_t& value
   }
 }
 
-// Reads the m relations into `net`, refusing a user paired with himself.
-Status read_relations(AnswerReader& reader, Output& out, Network& net) {
+// Reads m relations into `net`, refusing a user paired with himself.
+Status read_relations(AnswerReader& reader, Output& out, std::int32_t m, Network& net) {
   // The table grows with the relations actually entered: a large m followed
   // by end of input costs nothing.
-  for (std::int32_t i = 0; i < net.m;) {
+  for (std::int32_t i = 0; i < m;) {
     Relation r{};
     Status s = ask(reader, out, {" Cuplu de prieteni, primul=", i + 1}, r[0]);
     if (s == Status::kAnswered)
@@ -82,8 +82,8 @@ std::optional<Network> read_network(AnswerReader& reader, Output& out, Status& s
   if (s == Status::kAnswered) s = ask(reader, out, {"Numar de relatii de prietenie="}, m);
   if (s == Status::kAnswered) s = ask(reader, out, {"Numar minim de prieteni="}, k);
   if (s != Status::kAnswered) return std::nullopt;
-  Network net{n, m, k, RelationTable(n)};
-  s = read_relations(reader, out, net);
+  Network net{n, k, {}};
+  s = read_relations(reader, out, m, net);
   if (s != Status::kAnswered) return std::nullopt;
   return net;
 }
@@ -95,10 +95,7 @@ int run(std::istream& in, std::ostream& out, std::ostream& err) {
   AnswerReader reader(in, o);
   Status s = Status::kAnswered;
   if (const std::optional<Network> net = read_network(reader, o, s)) {
-    const UserTally unp = count_friends(*net);
-    report_friend_counts(*net, unp, o);
-    o.text(kLineBreak);
-    report_well_connected(*net, unp, o);
+    write_reports(*net, o);
   }
   o.flush();
   if (o.failed()) {

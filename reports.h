@@ -1,4 +1,4 @@
-// The friend counts of a network and the two reports on it.
+// The two reports on a network: friend counts and well-connected users.
 #ifndef PRIETENI_REPORTS_H_
 #define PRIETENI_REPORTS_H_
 
@@ -7,18 +7,26 @@
 
 namespace prieteni {
 
-// The friend count of every user 1..n: the number of relations that name
-// him. An end outside 1..n counts as a user without friends.
-UserTally count_friends(const Network& net);
-
+// Writes report a, the line break, then report b.
+//
 // Report a: "a) " followed by the friend count of each user 1..n, in order,
-// each followed by " ". `unp` is count_friends(net).
-void report_friend_counts(const Network& net, const UserTally& unp, Output& out);
-
+// each followed by " ": the number of relations that name him.
+//
 // Report b: "b) " followed by every user u in 1..n who takes part in at least
 // k relations whose two ends each have at least k friends, each followed by
-// " "; "NU" when there is none. `unp` is count_friends(net).
-void report_well_connected(const Network& net, const UserTally& unp, Output& out);
+// " "; "NU" when there is none.
+//
+// Everything both reports need is computed before their first byte is
+// written: when memory runs out, std::bad_alloc is thrown before any of it.
+void write_reports(const Network& net, Output& out);
+
+// How write_reports() counts friends: in tables indexed by user number, fast
+// while n is small, or from the ends grouped by user (ends_by_user()),
+// whose cost does not depend on n. Both write the same bytes.
+enum class Counting { kByTables, kByGroupedEnds };
+
+// write_reports(), counting as asked.
+void write_reports(const Network& net, Output& out, Counting counting);
 
 }  // namespace prieteni
 

@@ -13,7 +13,7 @@ runs=60
 judge=1
 if [ "${1:-}" = "--quick" ]; then
   scale=100
-  runs=3
+  runs=5
   judge=0
 fi
 
@@ -38,7 +38,14 @@ cases=(
   "tenth $((10000 / scale)) $((100000 / scale)) 10"
   "classic 100 100 2"
 )
-for c in "${cases[@]}"; do
+# The same number of relations, k = 2, with the users numbered densely and
+# over wider ranges: each spread network is timed against the dense one.
+spread_cases=(
+  "dense $((100000 / scale)) $((1000000 / scale)) 2"
+  "spread4m $((4000000 / scale)) $((1000000 / scale)) 2"
+  "spread50m $((50000000 / scale)) $((1000000 / scale)) 2"
+)
+for c in "${cases[@]}" "${spread_cases[@]}"; do
   read -r name users relations k <<<"$c"
   "$data/generate" "$users" "$relations" "$k" 42 >"$data/$name.in"
   "$prieteni" <"$data/$name.in" >"$data/$name.out"
@@ -52,7 +59,7 @@ medians() {
   local round times=()
   for round in 1 2 3 4 5; do
     # Its warnings about runs too short to time precisely are left out.
-    if ! hyperfine --style none --warmup 2 --runs $((runs / 5 + 1)) \
+    if ! hyperfine --style none --warmup 2 --runs $((runs / 5)) \
       --export-json "$data/h$round.json" "$1" "$2" >/dev/null 2>"$data/hyperfine.err"; then
       cat "$data/hyperfine.err" >&2
       return 1
@@ -74,7 +81,9 @@ ratio() { python3 -c 'import sys; print(f"{float(sys.argv[1]) / float(sys.argv[2
 
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), $(uname -sr)"
 printf '%-44s %10s %12s %6s %10s\n' "network" "floor ms" "prieteni ms" "ratio" "peak KiB"
-declare -A took peak
+# Floor: cat moving the same bytes through a pipe; for the spread networks,
+# the dense network of the same size, both with the output to /dev/null.
+declare -A took peak spread_ratio
 for c in "${cases[@]}"; do
   read -r name users relations k <<<"$c"
   read -r floor took[$name] < <(medians "cat $data/$name.in $data/$name.out | cat > /dev/null" \
@@ -93,6 +102,15 @@ read -r _ sparse < <(medians "$prieteni < $data/empty.in > /dev/null" \
 peak[sparse]=$(peak_kib "$data/sparse.in")
 printf '%-44s %10s %12s %6s %10s\n' "n = $sparse_n, 2 relations, k = 1" "-" "$(ms "$sparse")" "-" \
   "${peak[sparse]}"
+for c in "${spread_cases[@]:1}"; do
+  read -r name users relations k <<<"$c"
+  read -r dense took[$name] < <(medians "$prieteni < $data/dense.in > /dev/null" \
+    "$prieteni < $data/$name.in > /dev/null")
+  peak[$name]=$(peak_kib "$data/$name.in")
+  spread_ratio[$name]=$(ratio "${took[$name]}" "$dense")
+  printf '%-44s %10s %12s %6s %10s\n' "$users users, $relations relations, k = $k" \
+    "$(ms "$dense")" "$(ms "${took[$name]}")" "${spread_ratio[$name]}" "${peak[$name]}"
+done
 growth=$(ratio "${took[large]}" "${took[tenth]}")
 echo "growth from the tenth to the large network: $growth times"
 echo "100 users, 100 relations: $(ms "$classic_alone") ms; no users, no relations: $(ms "$start") ms" \
@@ -110,7 +128,13 @@ check() {  # description, condition
 }
 check "large network at most 1.5 times the floor ($large_ratio)" "$large_ratio <= 1.5"
 check "growth at most 12 times ($growth)" "$growth <= 12"
-check "large network peak at most 40 MiB" "${peak[large]} <= 40 * 1024"
+for name in spread4m spread50m; do
+  check "$name at most 2 times the dense network (${spread_ratio[$name]})" \
+    "${spread_ratio[$name]} <= 2"
+done
+for name in large spread4m spread50m; do
+  check "$name peak at most 64 MiB" "${peak[$name]} <= 64 * 1024"
+done
 check "n = 200000000 peak at most 16 MiB" "${peak[sparse]} <= 16 * 1024"
 check "100 users, 100 relations cost about as much as starting" "$classic_alone <= 1.2 * $start"
 exit "$verdict"

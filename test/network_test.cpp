@@ -1,80 +1,86 @@
-// The relation table and the friend tallies.
+// The relations grouped by user.
 #include "network.h"
 
 #include <gtest/gtest.h>
 
-#include <utility>
+#include <algorithm>
+#include <random>
+#include <tuple>
 #include <vector>
 
 namespace {
 
+using prieteni::End;
+using prieteni::Network;
 using prieteni::Relation;
-using prieteni::RelationTable;
-using prieteni::UserTally;
 
-RelationTable table(std::int32_t n, std::initializer_list<Relation> relations) {
-  RelationTable p(n);
-  // cppcheck-suppress useStlAlgorithm
-  for (const Relation& r : relations) p.push_back(r);
-  return p;
-}
-
-std::vector<Relation> rows(const RelationTable& p) {
-  std::vector<Relation> seen;
-  p.for_each([&](const Relation& r) { seen.push_back(r); });
-  return seen;
-}
-
-// Every relation counts.
-UserTally count_all(std::int32_t n, const RelationTable& p) {
-  return UserTally(n, p, [](const Relation&) { return true; });
-}
-
-// The users the tally lists, with their tallies, in the order listed.
-std::vector<std::pair<int, int>> tally_entries(const UserTally& tally) {
-  std::vector<std::pair<int, int>> seen;
-  tally.for_each([&](std::int32_t u, std::int32_t count) { seen.emplace_back(u, count); });
-  return seen;
-}
-
-TEST(RelationTable, KeepsRelationsInOrderWithEndsOutsideOneToNAsZero) {
-  const RelationTable p = table(5, {{1, 2}, {5, 4}, {0, 3}, {-5, 9}, {6, 1}, {2, 1}});
-  EXPECT_EQ(p.size(), 6U);
-  EXPECT_EQ(rows(p), (std::vector<Relation>{{1, 2}, {5, 4}, {0, 3}, {0, 0}, {0, 1}, {2, 1}}));
-  EXPECT_EQ(rows(table(2147483647, {{-2147483647 - 1, 2147483647}})),
-            (std::vector<Relation>{{0, 2147483647}}));
-  EXPECT_EQ(rows(table(0, {{1, 2}})), (std::vector<Relation>{{0, 0}}));
-}
-
-TEST(UserTally, UsersEitherSideOfTheDenseTableCountAlike) {
-  // Two relations and n = 2000: users up to 1024 are counted densely, the
-  // others in the sorted list.
-  const UserTally t = count_all(2000, table(2000, {{1024, 1025}, {2000, 1025}}));
-  EXPECT_EQ(t.of(1024), 1);
-  EXPECT_EQ(t.of(1025), 2);
-  EXPECT_EQ(t.of(2000), 1);
-  EXPECT_EQ(t.of(1023), 0);
-  EXPECT_EQ(t.of(1026), 0);
-  EXPECT_EQ(tally_entries(t), (std::vector<std::pair<int, int>>{{1024, 1}, {1025, 2}, {2000, 1}}));
-}
-
-TEST(UserTally, EndsOutsideOneToNAreIgnored) {
-  const UserTally t = count_all(
-      2000000000, table(2000000000, {{0, 1}, {-2147483647 - 1, 2147483647}, {2000000000, 7}}));
-  for (const std::int32_t outside : {0, -1, -2147483647 - 1, 2000000001, 2147483647}) {
-    EXPECT_EQ(t.of(outside), 0) << outside;
+// (user, relation) for each end, in the order ends_by_user() gives them.
+std::vector<std::pair<std::int32_t, std::size_t>> grouped(const Network& net) {
+  std::vector<std::pair<std::int32_t, std::size_t>> seen;
+  for (const End e : prieteni::ends_by_user(net)) {
+    seen.emplace_back(prieteni::user_of(e), prieteni::relation_of(e));
   }
-  EXPECT_EQ(tally_entries(t), (std::vector<std::pair<int, int>>{{1, 1}, {7, 1}, {2000000000, 1}}));
-
-  const UserTally none = count_all(0, table(0, {{1, 2}}));
-  EXPECT_EQ(none.of(1), 0);
-  EXPECT_TRUE(tally_entries(none).empty());
+  return seen;
 }
 
-TEST(UserTally, CountsOnlyTheRelationsKept) {
-  const RelationTable p = table(3000, {{1, 2}, {2, 3}, {2999, 3000}, {3000, 1}});
-  const UserTally t = UserTally(3000, p, [](const Relation& r) { return r[0] != 2 && r[1] != 2; });
-  EXPECT_EQ(tally_entries(t), (std::vector<std::pair<int, int>>{{1, 1}, {2999, 1}, {3000, 2}}));
+// The same, from a plain stable sort of the ends in 1..n.
+std::vector<std::pair<std::int32_t, std::size_t>> sorted_plainly(const Network& net) {
+  std::vector<std::pair<std::int32_t, std::size_t>> ends;
+  for (std::size_t h = 0; h < net.p.size(); ++h) {
+    for (const std::int32_t u : net.p[h]) {
+      if (u >= 1 && u <= net.n) ends.emplace_back(u, h);
+    }
+  }
+  std::stable_sort(ends.begin(), ends.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  return ends;
+}
+
+TEST(EndsByUser, GroupsByUserKeepingTheOrderEntered) {
+  const Network net{5, 1, {{3, 1}, {5, 4}, {0, 3}, {-5, 9}, {6, 1}, {1, 3}}};
+  EXPECT_EQ(grouped(net), (std::vector<std::pair<std::int32_t, std::size_t>>{
+                              {1, 0}, {1, 4}, {1, 5}, {3, 0}, {3, 2}, {3, 5}, {4, 1}, {5, 1}}));
+}
+
+TEST(EndsByUser, EndsOutsideOneToNAreLeftOut) {
+  const std::int32_t lowest = -2147483647 - 1;
+  EXPECT_EQ(grouped({2147483647, 1, {{lowest, 2147483647}, {0, -1}}}),
+            (std::vector<std::pair<std::int32_t, std::size_t>>{{2147483647, 0}}));
+  EXPECT_TRUE(grouped({0, 1, {{1, 2}}}).empty());
+  EXPECT_TRUE(grouped({-3, 1, {{1, 2}}}).empty());
+  EXPECT_TRUE(grouped({7, 1, {}}).empty());
+}
+
+TEST(EndsByUser, AsAPlainSortForEveryWidthOfUserNumbers) {
+  // One to three passes of the sort, with n at and around the powers of two
+  // where the number of passes or the digit width changes.
+  std::mt19937 random(7);
+  for (const std::int32_t n :
+       {1, 2, 3, 100, 2047, 2048, 2049, 4194303, 4194304, 4194305, 2147483647}) {
+    Network net{n, 1, {}};
+    for (int h = 0; h < 3000; ++h) {
+      // Ends crowd at both ends of 1..n and just outside it.
+      const auto pick = [&]() -> std::int32_t {
+        const std::int64_t near = static_cast<std::int64_t>(random() % 5) - 1;
+        const std::int64_t u = random() % 2 == 0 ? near : std::int64_t{n} - near;
+        return static_cast<std::int32_t>(
+            std::clamp<std::int64_t>(random() % 3 == 0 ? random() % n + 1 : u, -2, 2147483647));
+      };
+      net.p.push_back({pick(), pick()});
+    }
+    SCOPED_TRACE(n);
+    EXPECT_EQ(grouped(net), sorted_plainly(net));
+  }
+}
+
+TEST(ForEachUser, VisitsEveryRunWithItsLength) {
+  const Network net{1030, 1, {{1025, 1028}, {1030, 1026}, {1026, 1027}, {1030, 1}}};
+  std::vector<std::tuple<std::int32_t, long>> runs;
+  prieteni::for_each_user(prieteni::ends_by_user(net), [&](std::int32_t u, auto first, auto last) {
+    runs.emplace_back(u, static_cast<long>(last - first));
+  });
+  EXPECT_EQ(runs, (std::vector<std::tuple<std::int32_t, long>>{
+                      {1, 1}, {1025, 1}, {1026, 2}, {1027, 1}, {1028, 1}, {1030, 2}}));
 }
 
 }  // namespace

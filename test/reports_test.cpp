@@ -17,21 +17,23 @@ using prieteni::Network;
 using prieteni::Relation;
 
 Network network(std::int32_t n, std::int32_t k, std::initializer_list<Relation> relations) {
-  Network net{n, static_cast<std::int32_t>(relations.size()), k, prieteni::RelationTable(n)};
-  for (const Relation& r : relations) net.p.push_back(r);
-  return net;
+  return {n, k, relations};
 }
 
-// Both reports, with the line break the dialogue writes between them.
+// Both reports, as written; the same whichever way the friends are counted.
 std::string reports(const Network& net) {
-  std::ostringstream text;
-  prieteni::Output out(text);
-  const prieteni::UserTally unp = prieteni::count_friends(net);
-  prieteni::report_friend_counts(net, unp, out);
-  out.text(prieteni::kLineBreak);
-  prieteni::report_well_connected(net, unp, out);
-  out.flush();
-  return text.str();
+  std::string written[2];
+  const prieteni::Counting ways[2] = {prieteni::Counting::kByTables,
+                                      prieteni::Counting::kByGroupedEnds};
+  for (int way = 0; way < 2; ++way) {
+    std::ostringstream text;
+    prieteni::Output out(text);
+    prieteni::write_reports(net, out, ways[way]);
+    out.flush();
+    written[way] = text.str();
+  }
+  EXPECT_EQ(written[0], written[1]) << "counted by tables, then by grouped ends";
+  return written[1];
 }
 
 TEST(Reports, FriendCountsAndWellConnectedUsers) {
@@ -59,6 +61,7 @@ TEST(Reports, FriendCountsAndWellConnectedUsers) {
       // k <= 0: everyone, friends or not.
       {"k = 0 lists users without relations", network(3, 0, {{1, 2}}), "a) 1 1 0 \r\nb) 1 2 3 "},
       {"negative k lists everyone", network(2, -1, {}), "a) 0 0 \r\nb) 1 2 "},
+      {"k = 0 lists the only user", network(1, 0, {}), "a) 0 \r\nb) 1 "},
       {"smallest k", network(2, -2147483647 - 1, {}), "a) 0 0 \r\nb) 1 2 "},
       // Repeated relations and ends outside 1..n.
       {"duplicated and reversed pairs count again", network(4, 3, {{1, 2}, {2, 1}, {1, 2}}),
@@ -92,14 +95,20 @@ std::string counts_line(int n, const std::vector<Relation>& relations) {
   return line;
 }
 
-TEST(Reports, UsersBeyondTheDenseTable) {
-  // Users far above the number of relations: most of report a is zeros, and
-  // the tallies of the users above the first 1024 are kept apart.
+TEST(Reports, UsersFarApart) {
+  // Users far above the number of relations: most of report a is zeros.
   EXPECT_EQ(reports(network(5000, 2, {{4000, 4999}, {4999, 4000}, {4999, 1}})),
             counts_line(5000, {{4000, 4999}, {4999, 4000}, {4999, 1}}) + "\r\nb) 4000 4999 ");
   EXPECT_EQ(
       reports(network(1000000, 1, {{1, 1000000}, {5, 7}, {999999, 7}})),
       counts_line(1000000, {{1, 1000000}, {5, 7}, {999999, 7}}) + "\r\nb) 1 5 7 999999 1000000 ");
+  // The last user, 1030, has three friends but only two qualifying
+  // relations (with 1026, twice): he must not be listed.
+  const std::vector<Relation> last_user_short = {{1025, 1028}, {1030, 1026}, {1026, 1027},
+                                                 {1028, 1029}, {1025, 1028}, {1030, 1026},
+                                                 {1026, 1029}, {1029, 1026}, {1027, 1030}};
+  const Network net{1030, 3, {last_user_short.begin(), last_user_short.end()}};
+  EXPECT_EQ(reports(net), counts_line(1030, last_user_short) + "\r\nb) 1026 1029 ");
 }
 
 }  // namespace
