@@ -5,35 +5,37 @@
 
 namespace prieteni {
 
+void AnswerReader::stop_reading() {
+  // The stream notes a read error (a failing read, or a stream buffer that
+  // throws) as bad; anything else that gives no bytes is the end of the
+  // input, as for cat: Ctrl-D at a terminal, or a file shorter than its
+  // stated size.
+  stop_ = in_.bad() ? Stop::kInputFailed : Stop::kInputEnded;
+}
+
 bool AnswerReader::refill() {
-  if (stop_ != Answer::kNumber) return false;
+  if (stop_ != Stop::kReading) return false;
   std::streambuf* const source = in_.rdbuf();
-  if (source == nullptr) {
-    stop_ = Answer::kFailed;
-    return false;
-  }
-  std::streamsize held = source->in_avail();
+  std::streamsize held = source == nullptr ? 0 : source->in_avail();
   if (held <= 0) {
     // Nothing at hand: the next read may wait for the person at the console.
     out_.flush();
     if (out_.failed()) {
-      stop_ = Answer::kOutputFailed;
+      stop_ = Stop::kOutputFailed;
       return false;
     }
     if (in_.peek() == std::istream::traits_type::eof()) {
-      if (in_.eof() && !in_.bad()) {
-        stop_ = Answer::kEnd;
-      } else {
-        stop_ = Answer::kFailed;
-      }
+      stop_reading();
       return false;
     }
-    held = source->in_avail();
+    // peek() proved a byte is there; a stream buffer that holds none of its
+    // own still says 0.
+    held = std::max<std::streamsize>(source->in_avail(), 1);
   }
   in_.read(buf_.data(), std::min<std::streamsize>(held, kBlock));
   const std::streamsize got = in_.gcount();
-  if (got <= 0) {
-    stop_ = Answer::kFailed;
+  if (got == 0) {
+    stop_reading();
     return false;
   }
   pos_ = buf_.data();
@@ -58,7 +60,7 @@ void AnswerReader::skip_token() {
 }
 
 Answer AnswerReader::read_token(std::int32_t& value) {
-  if (!skip_separators()) return stop_;
+  if (!skip_separators()) return Answer::kStopped;
   const bool negative = *pos_ == '-';
   if (negative || *pos_ == '+') ++pos_;
   const std::int64_t limit = negative ? 2147483648LL : 2147483647LL;
@@ -72,10 +74,10 @@ Answer AnswerReader::read_token(std::int32_t& value) {
     }
     // The token goes on in the next block, or ends with the input.
   } while (pos_ == end_ && refill());
-  if (failed()) return stop_;
+  if (failed()) return Answer::kStopped;
   if (pos_ != end_ && !is_separator(*pos_)) {
     skip_token();
-    return failed() ? stop_ : Answer::kRefused;
+    return failed() ? Answer::kStopped : Answer::kRefused;
   }
   if (!any_digit || magnitude > limit) return Answer::kRefused;
   value = static_cast<std::int32_t>(negative ? -magnitude : magnitude);

@@ -2,20 +2,28 @@
 #ifndef PRIETENI_ANSWER_READER_H_
 #define PRIETENI_ANSWER_READER_H_
 
-#include <array>
 #include <cstdint>
 #include <istream>
+#include <vector>
 
 #include "output.h"
 
 namespace prieteni {
 
+// Why a run stops before its dialogue is complete.
+enum class Stop {
+  kReading,       // it has not stopped
+  kInputEnded,    // the input ended: a read returned no bytes
+  kInputFailed,   // the input could not be read
+  kOutputFailed,  // the output could not be written
+  kOutOfMemory,   // memory ran out
+};
+
+// What one read() found.
 enum class Answer {
-  kNumber,        // a valid answer; its value is stored
-  kRefused,       // a token that is not a signed 32-bit decimal; it is discarded
-  kEnd,           // end of input before any further token
-  kFailed,        // standard input could not be read
-  kOutputFailed,  // the output could not be written: nothing more is read
+  kNumber,   // a valid answer; its value is stored
+  kRefused,  // a token that is not a signed 32-bit decimal; it is discarded
+  kStopped,  // nothing more is read; stop() says why
 };
 
 // Splits the input into tokens at blank, tab, line feed, vertical tab, form
@@ -23,8 +31,9 @@ enum class Answer {
 // or "-" followed by decimal digits only, with a value from -2147483648 to
 // 2147483647. Input is taken in large blocks; `out` is flushed whenever the
 // reader has used up what it holds and would have to wait for more, so every
-// prompt is on the console while the program waits. Once that flush fails,
-// the reader stops instead of waiting for an answer to an unseen prompt.
+// prompt is on the console while the program waits. Once a write to `out`
+// has failed, the reader stops instead of reading answers to prompts nobody
+// sees. Any stream buffer will do, one that holds no bytes of its own too.
 class AnswerReader {
  public:
   AnswerReader(std::istream& in, Output& out) : in_(in), out_(out) {}
@@ -32,9 +41,13 @@ class AnswerReader {
   AnswerReader& operator=(const AnswerReader&) = delete;
 
   // Reads the next token. Stores its value in `value` only for kNumber.
-  // A token of any length is read in constant memory. After kEnd, kFailed
-  // or kOutputFailed, every later call returns the same.
+  // A token of any length is read in constant memory. After kStopped,
+  // every later call returns the same.
   Answer read(std::int32_t& value) {
+    if (out_.failed()) {
+      stop_ = Stop::kOutputFailed;
+      return Answer::kStopped;
+    }
     // Most answers are one separator, then at most nine digits ended by a
     // separator within the held input: those are read here, inline, which
     // saves a fifth of the large benchmark network's run (65 to 50 ms with
@@ -53,6 +66,9 @@ class AnswerReader {
     return read_token(value);
   }
 
+  // Why reading stopped; kReading while it goes on.
+  Stop stop() const { return stop_; }
+
  private:
   // Blank, or one of tab, line feed, vertical tab, form feed, carriage return.
   static bool is_separator(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -65,9 +81,12 @@ class AnswerReader {
   // then stop_ tells why.
   bool refill();
 
+  // Records why reading stopped, once the input gave no bytes.
+  void stop_reading();
+
   // True once reading stopped on a failure, not at the end of the input: a
   // token cut short there is no answer.
-  bool failed() const { return stop_ == Answer::kFailed || stop_ == Answer::kOutputFailed; }
+  bool failed() const { return stop_ == Stop::kInputFailed || stop_ == Stop::kOutputFailed; }
 
   // Moves pos_ to the start of the next token; false when there is none.
   bool skip_separators();
@@ -81,12 +100,11 @@ class AnswerReader {
   Output& out_;
   // The input held, from pos_ to end_, then a '\0' that ends every scan
   // without a bounds check; pos_ == end_ tells it from a '\0' in the input.
-  std::array<char, kBlock + 1> buf_{};
+  // On the heap: the program runs on a small stack.
+  std::vector<char> buf_ = std::vector<char>(kBlock + 1, '\0');
   const char* pos_ = buf_.data();
   const char* end_ = buf_.data();
-  // kNumber while input is read; then why nothing more is: kEnd, kFailed or
-  // kOutputFailed.
-  Answer stop_ = Answer::kNumber;
+  Stop stop_ = Stop::kReading;
 };
 
 }  // namespace prieteni

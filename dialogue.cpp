@@ -2,6 +2,7 @@
 #include "dialogue.h"
 
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <string_view>
 
@@ -14,8 +15,6 @@ namespace prieteni {
 
 namespace {
 
-enum class Status { kAnswered, kInputEnded, kInputFailed, kOutputFailed };
-
 // What is asked: the text, after the number of the relation when there is one.
 struct Prompt {
   std::string_view text;
@@ -23,22 +22,16 @@ struct Prompt {
 };
 
 // Writes the prompt and reads one answer into `value`, asking again after
-// each refused token.
-Status ask(AnswerReader& reader, Output& out, Prompt prompt, std::int32_t& value) {
+// each refused token. False when reading stopped: reader.stop() says why.
+bool ask(AnswerReader& reader, Output& out, Prompt prompt, std::int32_t& value) {
   for (;;) {
     if (prompt.ordinal != 0) out.number(prompt.ordinal);
     out.text(prompt.text);
-    const Answer answer = reader.read(value);
-    if (out.failed()) return Status::kOutputFailed;
-    switch (answer) {
+    switch (reader.read(value)) {
       case Answer::kNumber:
-        return Status::kAnswered;
-      case Answer::kEnd:
-        return Status::kInputEnded;
-      case Answer::kFailed:
-        return Status::kInputFailed;
-      case Answer::kOutputFailed:
-        return Status::kOutputFailed;
+        return true;
+      case Answer::kStopped:
+        return false;
       case Answer::kRefused:
         out.text(kLineBreak);
         out.text(
@@ -50,16 +43,25 @@ Status ask(AnswerReader& reader, Output& out, Prompt prompt, std::int32_t& value
   }
 }
 
-// Reads m relations into `net`, refusing a user paired with himself.
-Status read_relations(AnswerReader& reader, Output& out, std::int32_t m, Network& net) {
+// Reads n, m, k, then the m relations, refusing a user paired with himself.
+// The network once the dialogue is complete; nothing when reading stopped
+// before: reader.stop() says why.
+std::optional<Network> read_network(AnswerReader& reader, Output& out) {
+  Network net;
+  std::int32_t m = 0;
+  if (!ask(reader, out, {"Numar de utilizatori="}, net.n) ||
+      !ask(reader, out, {"Numar de relatii de prietenie="}, m) ||
+      !ask(reader, out, {"Numar minim de prieteni="}, net.k)) {
+    return std::nullopt;
+  }
   // The table grows with the relations actually entered: a large m followed
   // by end of input costs nothing.
   for (std::int32_t i = 0; i < m;) {
     Relation r{};
-    Status s = ask(reader, out, {" Cuplu de prieteni, primul=", i + 1}, r[0]);
-    if (s == Status::kAnswered)
-      s = ask(reader, out, {" Cuplu de prieteni, al doilea=", i + 1}, r[1]);
-    if (s != Status::kAnswered) return s;
+    if (!ask(reader, out, {" Cuplu de prieteni, primul=", i + 1}, r[0]) ||
+        !ask(reader, out, {" Cuplu de prieteni, al doilea=", i + 1}, r[1])) {
+      return std::nullopt;
+    }
     if (r[0] == r[1]) {
       out.text(kLineBreak);
       out.text("Un utilizator nu poate fi prieten cu el insusi, dati drum din nou !");
@@ -69,54 +71,52 @@ Status read_relations(AnswerReader& reader, Output& out, std::int32_t m, Network
       ++i;
     }
   }
-  return Status::kAnswered;
+  return net;
 }
 
-// Reads n, m, k, then the relations; the network once the dialogue is
-// complete, nothing otherwise, with the reason in `s`.
-std::optional<Network> read_network(AnswerReader& reader, Output& out, Status& s) {
-  std::int32_t n = 0;
-  std::int32_t m = 0;
-  std::int32_t k = 0;
-  s = ask(reader, out, {"Numar de utilizatori="}, n);
-  if (s == Status::kAnswered) s = ask(reader, out, {"Numar de relatii de prietenie="}, m);
-  if (s == Status::kAnswered) s = ask(reader, out, {"Numar minim de prieteni="}, k);
-  if (s != Status::kAnswered) return std::nullopt;
-  Network net{n, k, {}};
-  s = read_relations(reader, out, m, net);
-  if (s != Status::kAnswered) return std::nullopt;
-  return net;
+// What standard error says when a run stops early; nothing for kReading.
+std::string_view message(Stop stop) {
+  switch (stop) {
+    case Stop::kReading:
+      break;
+    case Stop::kInputEnded:
+      return "Intrarea s-a incheiat inainte de sfarsitul dialogului; nu se scrie niciun raport.";
+    case Stop::kInputFailed:
+      return "Intrarea standard nu a putut fi citita; nu se scrie niciun raport.";
+    case Stop::kOutputFailed:
+      return "Iesirea standard nu a putut fi scrisa.";
+    case Stop::kOutOfMemory:
+      return "Memoria nu ajunge pentru aceasta retea; nu se scrie niciun raport.";
+  }
+  return {};
 }
 
 }  // namespace
 
-int run(std::istream& in, std::ostream& out, std::ostream& err) {
-  Output o(out);
-  AnswerReader reader(in, o);
-  Status s = Status::kAnswered;
-  if (const std::optional<Network> net = read_network(reader, o, s)) {
-    write_reports(*net, o);
+int run(std::istream& input, std::ostream& output, std::ostream& errors) {
+  Stop stop = Stop::kReading;
+  try {
+    Output out(output);
+    AnswerReader reader(input, out);
+    try {
+      if (const std::optional<Network> net = read_network(reader, out)) {
+        write_reports(*net, out);
+      } else {
+        stop = reader.stop();
+      }
+    } catch (const std::bad_alloc&) {
+      // Thrown before report a's first byte: the prompts written so far
+      // still reach the console.
+      stop = Stop::kOutOfMemory;
+    }
+    out.flush();
+    if (out.failed()) stop = Stop::kOutputFailed;
+  } catch (const std::bad_alloc&) {
+    stop = Stop::kOutOfMemory;  // not even the buffers could be had
   }
-  o.flush();
-  if (o.failed()) {
-    err << kLineBreak << "Iesirea standard nu a putut fi scrisa." << kLineBreak;
-    return 1;
-  }
-  switch (s) {
-    case Status::kInputEnded:
-      err << kLineBreak
-          << "Intrarea s-a incheiat inainte de sfarsitul dialogului; nu se scrie niciun raport."
-          << kLineBreak;
-      return 1;
-    case Status::kInputFailed:
-      err << kLineBreak << "Intrarea standard nu a putut fi citita; nu se scrie niciun raport."
-          << kLineBreak;
-      return 1;
-    case Status::kAnswered:
-    case Status::kOutputFailed:  // reported above
-      break;
-  }
-  return 0;
+  if (stop == Stop::kReading) return 0;
+  errors << kLineBreak << message(stop) << kLineBreak;
+  return 1;
 }
 
 }  // namespace prieteni

@@ -8,12 +8,13 @@
 namespace prieteni {
 
 // Asks for the number of users, the number of relations, the minimum number
-// of friends and every relation on `out`, reading the answers from `in`, then
-// writes report a and report b on `out`. Problems that end the run early go
-// to `err`. Returns the exit status: 0 after a complete dialogue whose output
-// was all written, 1 when input ended or failed before the dialogue was
-// complete (then no report is written) or when `out` could not be written.
-int run(std::istream& in, std::ostream& out, std::ostream& err);
+// of friends and every relation on `output`, reading the answers from
+// `input`, then writes report a and report b on `output`. What ends the run
+// early is said on `errors`. Returns the exit status: 0 after a complete
+// dialogue whose output was all written; 1 when the input ended or failed
+// before the dialogue was complete, or memory ran out (then no report and
+// no part of one is written), or when `output` could not be written.
+int run(std::istream& input, std::ostream& output, std::ostream& errors);
 
 }  // namespace prieteni
 

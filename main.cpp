@@ -4,8 +4,10 @@
 #include "dialogue.h"
 
 int main() {
-  // The dialogue buffers its own output and flushes it before every wait for
-  // input, so the standard streams need neither stdio's locking nor the tie.
+  // For speed: unsynchronised, std::cin reads the input in large blocks of
+  // its own, where stdio's buffer would hand it over a byte at a time. The
+  // dialogue flushes its output itself before every wait for input, so the
+  // tie is not needed either.
   std::ios::sync_with_stdio(false);
   std::cin.tie(nullptr);
   // The streams keep their default modes on every platform. On Windows that

@@ -2,6 +2,7 @@
 #include "output.h"
 
 #include <algorithm>
+#include <array>
 
 namespace prieteni {
 

@@ -2,12 +2,12 @@
 #ifndef PRIETENI_OUTPUT_H_
 #define PRIETENI_OUTPUT_H_
 
-#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <ostream>
 #include <string_view>
+#include <vector>
 
 namespace prieteni {
 
@@ -26,7 +26,6 @@ class Output {
 
   void text(std::string_view s) {
     if (s.size() > buf_.size() - used_) return text_slow(s);
-    // Inline: a short text costs a few instructions.
     std::memcpy(buf_.data() + used_, s.data(), s.size());
     used_ += s.size();
   }
@@ -66,7 +65,8 @@ class Output {
   void drain();
 
   std::ostream& out_;
-  std::array<char, 1 << 16> buf_{};
+  // On the heap: the program runs on a small stack.
+  std::vector<char> buf_ = std::vector<char>(std::size_t{1} << 16);
   std::size_t used_ = 0;
   bool failed_ = false;
 };

@@ -15,9 +15,12 @@ namespace {
 using prieteni::Answer;
 using prieteni::AnswerReader;
 using prieteni::Output;
+using prieteni::Stop;
+using prieteni_test::InputThatStops;
 using prieteni_test::PiecewiseInput;
 
-// Reads every answer in `input`; numbers as their value, refusals as "?".
+// Reads every answer in `input`; numbers as their value, refusals as "?",
+// then "failed" when reading stopped on a failure rather than at the end.
 std::vector<std::string> answers_in(std::istream& in) {
   std::ostringstream sink;
   Output out(sink);
@@ -26,9 +29,8 @@ std::vector<std::string> answers_in(std::istream& in) {
   for (;;) {
     std::int32_t value = 0;
     const Answer answer = reader.read(value);
-    if (answer == Answer::kEnd) return seen;
-    if (answer == Answer::kFailed) {
-      seen.push_back("failed");
+    if (answer == Answer::kStopped) {
+      if (reader.stop() != Stop::kInputEnded) seen.push_back("failed");
       return seen;
     }
     seen.push_back(answer == Answer::kNumber ? std::to_string(value) : "?");
@@ -65,6 +67,11 @@ TEST(AnswerReader, RefusesWholeTokensThatAreNotNumbers) {
       "+", "-", "--1", "+-1", "1-",
       // Digits followed by other characters, and other notations.
       "12abc", "abc", "1e3", "0x10", "3.0", "1\x01", "3\x7f", "\x1b[A",
+      // The neighbours of the digits and of the separators.
+      "/", ":", "1/", "1:", "1\b2", "\b",
+      "1\x0e"
+      "2",
+      "\x0e",
       // Outside the signed 32-bit range.
       "2147483648", "-2147483649", "4294967296", "99999999999999999999999",
       // Bytes outside ASCII, and NUL, inside a token or alone.
@@ -74,6 +81,40 @@ TEST(AnswerReader, RefusesWholeTokensThatAreNotNumbers) {
     // The token is dropped whole: the next one is read as usual.
     EXPECT_EQ(answers_in(token + " 5"), (std::vector<std::string>{"?", "5"}));
   }
+}
+
+TEST(AnswerReader, InputThatStops) {
+  const struct {
+    const char* name;
+    const char* text;
+    InputThatStops::Then then;
+    std::vector<std::string> answers;
+  } cases[] = {
+      // No bytes from a read is the end of the input, whatever was claimed.
+      {"ends though more is claimed",
+       "1 2",
+       InputThatStops::Then::kEndsThoughMoreIsClaimed,
+       {"1", "2"}},
+      {"nothing at all, more claimed", "", InputThatStops::Then::kEndsThoughMoreIsClaimed, {}},
+      // A token cut short by a read error is no answer.
+      {"read error inside a token",
+       "2 1 1 1 2",
+       InputThatStops::Then::kReadError,
+       {"2", "1", "1", "1", "failed"}},
+      {"read error after a separator", "7 ", InputThatStops::Then::kReadError, {"7", "failed"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    InputThatStops input(c.text, c.then);
+    std::istream in(&input);
+    EXPECT_EQ(answers_in(in), c.answers);
+  }
+}
+
+TEST(AnswerReader, ReadsFromAStreamBufferThatHoldsNothing) {
+  prieteni_test::UnbufferedInput bytes("  123 -45 +6x 2147483647 ");
+  std::istream in(&bytes);
+  EXPECT_EQ(answers_in(in), (std::vector<std::string>{"123", "-45", "?", "2147483647"}));
 }
 
 TEST(AnswerReader, SeparatorsAreTheSixWhiteSpaceCharacters) {
@@ -142,7 +183,8 @@ TEST(AnswerReader, FlushesOutputBeforeEveryWait) {
   ASSERT_EQ(reader.read(value), Answer::kNumber);
   EXPECT_EQ(value, 3);
   out.text("D=");
-  EXPECT_EQ(reader.read(value), Answer::kEnd);
+  EXPECT_EQ(reader.read(value), Answer::kStopped);
+  EXPECT_EQ(reader.stop(), Stop::kInputEnded);
   // Each wait saw every prompt written before it: "B=" was on the screen
   // when the reader went for "2 ", "C=" only when it went for "3\n".
   EXPECT_EQ(screens, (std::vector<std::string>{"A=", "A=B=", "A=B=C=", "A=B=C=D="}));
@@ -154,14 +196,18 @@ TEST(AnswerReader, EndAndFailureAreFinal) {
   Output out(sink);
   AnswerReader reader(empty, out);
   std::int32_t value = 42;
-  EXPECT_EQ(reader.read(value), Answer::kEnd);
-  EXPECT_EQ(reader.read(value), Answer::kEnd);
+  for (int again = 0; again < 2; ++again) {
+    EXPECT_EQ(reader.read(value), Answer::kStopped);
+    EXPECT_EQ(reader.stop(), Stop::kInputEnded);
+  }
   EXPECT_EQ(value, 42);
 
   std::istream broken(nullptr);  // no stream buffer: every read fails
   AnswerReader failing(broken, out);
-  EXPECT_EQ(failing.read(value), Answer::kFailed);
-  EXPECT_EQ(failing.read(value), Answer::kFailed);
+  for (int again = 0; again < 2; ++again) {
+    EXPECT_EQ(failing.read(value), Answer::kStopped);
+    EXPECT_EQ(failing.stop(), Stop::kInputFailed);
+  }
 }
 
 }  // namespace

@@ -9,20 +9,25 @@
 #include <sstream>
 #include <string>
 
+#include "model.h"
 #include "piecewise_input.h"
+#include "same_bytes.h"
 #include "texts.h"
 #include "transcripts.h"
 
 namespace {
 
+using prieteni_test::InputThatStops;
 using prieteni_test::kHead;
 using prieteni_test::kInputEnded;
+using prieteni_test::kInputFailed;
 using prieteni_test::kOutputFailed;
 using prieteni_test::kRefused;
 using prieteni_test::kSelfPair;
 using prieteni_test::kUsers;
 using prieteni_test::PiecewiseInput;
 using prieteni_test::relation_prompts;
+using prieteni_test::same_bytes;
 
 struct Outcome {
   std::string out;
@@ -52,11 +57,14 @@ TEST(Dialogue, EveryTranscriptByteForByte) {
   for (const auto& group : prieteni_test::transcript_groups()) {
     for (const auto& t : group.runs) {
       SCOPED_TRACE(group.kind + ": " + t.name + ", input: \"" + t.input + "\"");
-      // At once, as from a file, and a byte at a time, as typed.
+      // At once, as from a file; a byte at a time, as typed; and from a
+      // stream buffer that holds nothing of its own.
       std::istringstream whole(t.input);
       PiecewiseInput typed(t.input, {1});
       std::istream bytes(&typed);
-      for (std::istream* in : {static_cast<std::istream*>(&whole), &bytes}) {
+      prieteni_test::UnbufferedInput unbuffered_input(t.input);
+      std::istream unbuffered(&unbuffered_input);
+      for (std::istream* in : {static_cast<std::istream*>(&whole), &bytes, &unbuffered}) {
         const Outcome run = run_on(*in);
         EXPECT_EQ(run.out, t.out);
         EXPECT_EQ(run.err, t.err);
@@ -68,15 +76,15 @@ TEST(Dialogue, EveryTranscriptByteForByte) {
 
 TEST(Dialogue, ManyRefusalsThenEndOfInput) {
   const Outcome run = run_on(repeat("x ", 100000));
-  EXPECT_EQ(run.out, kUsers + repeat(kRefused + kUsers, 100000));
+  EXPECT_TRUE(same_bytes(run.out, kUsers + repeat(kRefused + kUsers, 100000)));
   EXPECT_EQ(run.err, kInputEnded);
   EXPECT_EQ(run.status, 1);
 }
 
 TEST(Dialogue, ManySelfPairsThenAValidOne) {
   const Outcome run = run_on("2 1 1\n" + repeat("1 1\n", 50000) + "1 2\n");
-  EXPECT_EQ(run.out, kHead + repeat(relation_prompts(1) + kSelfPair, 50000) + relation_prompts(1) +
-                         "a) 1 1 \r\nb) 1 2 ");
+  EXPECT_TRUE(same_bytes(run.out, kHead + repeat(relation_prompts(1) + kSelfPair, 50000) +
+                                      relation_prompts(1) + "a) 1 1 \r\nb) 1 2 "));
   EXPECT_EQ(run.status, 0);
 }
 
@@ -87,14 +95,35 @@ TEST(Dialogue, RandomBytesEndCleanly) {
     std::generate(bytes.begin(), bytes.end(), [&] { return static_cast<char>(random() & 0xff); });
     SCOPED_TRACE(sample);
     const Outcome run = run_on(bytes);
-    EXPECT_EQ(run.out.rfind(kUsers, 0), 0U);
-    if (run.status == 0) {
-      EXPECT_NE(run.out.find("\r\nb) "), std::string::npos);
-    } else {
-      EXPECT_EQ(run.status, 1);
-      EXPECT_EQ(run.err, kInputEnded);
-      EXPECT_EQ(run.out.find("a) "), std::string::npos);
-    }
+    const prieteni_test::Expected expected = prieteni_test::model(bytes, 1000000);
+    ASSERT_TRUE(expected.reports_written) << "a network too large to spell out";
+    EXPECT_TRUE(same_bytes(run.out, expected.out));
+    EXPECT_EQ(run.err, expected.err);
+    EXPECT_EQ(run.status, expected.status);
+  }
+}
+
+TEST(Dialogue, InputThatStopsEarly) {
+  // Both stop at the second user of the first relation.
+  const struct {
+    const char* name;
+    const char* text;
+    InputThatStops::Then then;
+    const std::string& err;
+  } cases[] = {
+      {"ends, though more is claimed", "2 1 1 1", InputThatStops::Then::kEndsThoughMoreIsClaimed,
+       kInputEnded},
+      {"a read error cuts the last answer short", "2 1 1 1 2", InputThatStops::Then::kReadError,
+       kInputFailed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    InputThatStops input(c.text, c.then);
+    std::istream in(&input);
+    const Outcome run = run_on(in);
+    EXPECT_EQ(run.out, kHead + relation_prompts(1));
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.status, 1);
   }
 }
 
@@ -104,6 +133,22 @@ class FullDisk : public std::streambuf {
   int_type overflow(int_type) override { return traits_type::eof(); }
   std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
 };
+
+TEST(Dialogue, NothingMoreIsReadOnceAWriteHasFailed) {
+  // From a file nothing waits, so nothing is flushed before the output
+  // buffer fills; its write fails, and the input after the answers held
+  // then stays unread.
+  std::string input = "3 100000 1\n";
+  for (int h = 0; h < 100000; ++h) input += "1 2\n";
+  std::istringstream in(input);
+  FullDisk full;
+  std::ostream out(&full);
+  std::ostringstream err;
+  EXPECT_EQ(prieteni::run(in, out, err), 1);
+  EXPECT_EQ(err.str(), kOutputFailed);
+  const std::streamsize unread = in.rdbuf()->in_avail();
+  EXPECT_GT(unread, static_cast<std::streamsize>(input.size()) - (1 << 17));
+}
 
 TEST(Dialogue, NoWaitForInputOnceAWriteHasFailed) {
   // The first prompt cannot be shown: the run ends there, without asking

@@ -1,10 +1,12 @@
-// Test helper: input that arrives in pieces, as from a terminal or a pipe.
+// Test helper: input that arrives in pieces, as from a terminal or a pipe,
+// and input that ends or fails the ways real streams do.
 #ifndef PRIETENI_PIECEWISE_INPUT_H_
 #define PRIETENI_PIECEWISE_INPUT_H_
 
 #include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <ios>
 #include <streambuf>
 #include <string>
 #include <utility>
@@ -39,6 +41,59 @@ class PiecewiseInput : public std::streambuf {
   std::function<void()> on_wait_;
   std::size_t at_ = 0;
   std::size_t turn_ = 0;
+};
+
+// Hands out `text` a byte at a time and holds none of it, as std::cin's
+// buffer does while synchronised with stdio: in_avail() says 0 even when a
+// byte is ready.
+class UnbufferedInput : public std::streambuf {
+ public:
+  explicit UnbufferedInput(std::string text) : text_(std::move(text)) {}
+
+ protected:
+  int_type underflow() override {
+    return at_ < text_.size() ? traits_type::to_int_type(text_[at_]) : traits_type::eof();
+  }
+  int_type uflow() override {
+    return at_ < text_.size() ? traits_type::to_int_type(text_[at_++]) : traits_type::eof();
+  }
+
+ private:
+  std::string text_;
+  std::size_t at_ = 0;
+};
+
+// Hands out `text` in one piece, then stops giving bytes in one of the ways
+// a real input does.
+class InputThatStops : public std::streambuf {
+ public:
+  enum class Then {
+    // Says more bytes are at hand, then gives none: a file shorter than its
+    // stated size, or Ctrl-D typed at a terminal ahead of more input.
+    kEndsThoughMoreIsClaimed,
+    // Fails to read: a file stream buffer throws, and the stream notes it.
+    kReadError,
+  };
+  InputThatStops(std::string text, Then then) : text_(std::move(text)), then_(then) {}
+
+ protected:
+  std::streamsize showmanyc() override {
+    return then_ == Then::kEndsThoughMoreIsClaimed ? 4096 : 0;
+  }
+  int_type underflow() override {
+    if (!given_ && !text_.empty()) {
+      given_ = true;
+      setg(text_.data(), text_.data(), text_.data() + text_.size());
+      return traits_type::to_int_type(text_[0]);
+    }
+    if (then_ == Then::kReadError) throw std::ios_base::failure("read error");
+    return traits_type::eof();
+  }
+
+ private:
+  std::string text_;
+  Then then_;
+  bool given_ = false;
 };
 
 }  // namespace prieteni_test

@@ -26,6 +26,13 @@ Transcript ended(std::string name, std::string input, std::string out) {
   return {std::move(name), std::move(input), std::move(out), kInputEnded, 1};
 }
 
+// `count` entries "0 " of a number list.
+std::string zeros(int count) {
+  std::string list;
+  for (int i = 0; i < count; ++i) list += "0 ";
+  return list;
+}
+
 std::vector<TranscriptGroup> make_groups() {
   const auto& pair = relation_prompts;
   std::vector<TranscriptGroup> groups;
@@ -49,7 +56,10 @@ std::vector<TranscriptGroup> make_groups() {
                  "9 10\n10 11\n11 12\n",
                  kHead + pair(1) + pair(2) + pair(3) + pair(4) + pair(5) + pair(6) + pair(7) +
                      pair(8) + pair(9) + pair(10) + pair(11) +
-                     "a) 1 2 2 2 2 2 2 2 2 2 2 1 \r\nb) 1 2 3 4 5 6 7 8 9 10 11 12 ")}});
+                     "a) 1 2 2 2 2 2 2 2 2 2 2 1 \r\nb) 1 2 3 4 5 6 7 8 9 10 11 12 "),
+        complete("report a longer than the output buffer, a count in its last bytes",
+                 "32769 1 1 1 32769",
+                 kHead + pair(1) + "a) 1 " + zeros(32767) + "1 \r\nb) 1 32769 ")}});
   groups.push_back({"a user paired with himself",
                     {complete("one refusal", "2 1 1\n1 1\n1 2\n",
                               kHead + pair(1) + kSelfPair + pair(1) + "a) 1 1 \r\nb) 1 2 "),

@@ -28,8 +28,9 @@ struct TranscriptGroup {
 // end of input, input after the last answer.
 const std::vector<TranscriptGroup>& transcript_groups();
 
-// The output of the typical session of the README: 4 users, 4 relations,
-// k = 2, relations (1, 2), (2, 3), (3, 1), (3, 4), spelled out in full.
+// The input and the output of the typical session of the README: 4 users,
+// 4 relations, k = 2, relations (1, 2), (2, 3), (3, 1), (3, 4), spelled out
+// in full.
 extern const char* const kTypicalInput;
 extern const char* const kTypicalOutput;
 
