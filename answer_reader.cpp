@@ -16,7 +16,11 @@ void AnswerReader::stop_reading() {
 bool AnswerReader::refill() {
   if (stop_ != Stop::kReading) return false;
   std::streambuf* const source = in_.rdbuf();
-  std::streamsize held = source == nullptr ? 0 : source->in_avail();
+  if (source == nullptr) {
+    stop_ = Stop::kInputFailed;
+    return false;
+  }
+  std::streamsize held = source->in_avail();
   if (held <= 0) {
     // Nothing at hand: the next read may wait for the person at the console.
     out_.flush();

@@ -27,20 +27,22 @@ int bit_width(std::uint32_t v) {
   return bits;
 }
 
-// Sorts [first, last) by bits [0, low_bits) of the user, a stable counting
-// sort per digit; `scratch` is as large as the range.
-void sort_by_low_bits(End* first, End* last, int low_bits, End* scratch) {
-  End* from = first;
+// Sorts the `count` ends at `ends` by bits [0, low_bits) of the user, a
+// stable counting sort a digit at a time; `scratch` holds `count` ends.
+void sort_by_low_bits(End* ends, std::size_t count, int low_bits, End* scratch) {
+  End* from = ends;
   End* into = scratch;
   for (int shift = 32; shift < 32 + low_bits; shift += kDigitBits) {
     std::array<std::size_t, (1U << kDigitBits) + 1> start{};
-    const auto digit = [&](End e) { return static_cast<std::size_t>(e >> shift) & 0xffU; };
-    for (const End* e = from; e != from + (last - first); ++e) ++start[digit(*e) + 1];
+    const auto digit = [&](End e) {
+      return static_cast<std::size_t>(e >> shift) & ((1U << kDigitBits) - 1);
+    };
+    for (std::size_t i = 0; i < count; ++i) ++start[digit(from[i]) + 1];
     std::partial_sum(start.begin(), start.end(), start.begin());
-    for (const End* e = from; e != from + (last - first); ++e) into[start[digit(*e)]++] = *e;
+    for (std::size_t i = 0; i < count; ++i) into[start[digit(from[i])]++] = from[i];
     std::swap(from, into);
   }
-  if (from != first) std::copy(from, from + (last - first), first);
+  if (from != ends) std::copy(from, from + count, ends);
 }
 
 }  // namespace
@@ -75,7 +77,7 @@ std::vector<End> ends_by_user(const Network& net) {
     largest = std::max(largest, start[b + 1] - start[b]);
   std::vector<End> scratch(largest);
   for (std::size_t b = 0; b + 1 < start.size(); ++b) {
-    sort_by_low_bits(ends.data() + start[b], ends.data() + start[b + 1], low_bits, scratch.data());
+    sort_by_low_bits(ends.data() + start[b], start[b + 1] - start[b], low_bits, scratch.data());
   }
   return ends;
 }

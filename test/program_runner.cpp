@@ -2,44 +2,68 @@
 #include "program_runner.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
-#include <thread>
+#include <vector>
 
 namespace prieteni_test {
 
 namespace {
-
-// A new empty file of this run's own.
-std::string temp_path() {
-  char name[] = "/tmp/prieteni-test-XXXXXX";
-  const int fd = mkstemp(name);
-  if (fd < 0) throw std::runtime_error("mkstemp failed");
-  close(fd);
-  return name;
-}
-
-std::string slurp(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 std::string from_environment(const char* name, const std::string& otherwise) {
   const char* value = std::getenv(name);
   return value != nullptr && *value != '\0' ? value : otherwise;
 }
 
+// The read end of a pipe whose bytes are kept, up to kMaxCapturedBytes.
+struct Capture {
+  int fd = -1;
+  std::string* text = nullptr;
+  bool over = false;
+  bool at_end = false;
+
+  // Reads what is there; false at the end of the pipe.
+  bool read_some() {
+    char chunk[1 << 16];
+    const ssize_t got = read(fd, chunk, sizeof chunk);
+    if (got <= 0) {
+      at_end = true;
+      return false;
+    }
+    const std::size_t keep =
+        std::min(static_cast<std::size_t>(got), kMaxCapturedBytes - text->size());
+    text->append(chunk, keep);
+    if (keep < static_cast<std::size_t>(got)) over = true;
+    return true;
+  }
+};
+
+void set_limit(int resource, long kib) {
+  if (kib <= 0) return;
+  const rlimit limit{static_cast<rlim_t>(kib) * 1024, static_cast<rlim_t>(kib) * 1024};
+  if (setrlimit(resource, &limit) != 0) _exit(127);
+}
+
 }  // namespace
+
+TempFile::TempFile() {
+  char name[] = "/tmp/prieteni-test-XXXXXX";
+  const int fd = mkstemp(name);
+  if (fd < 0) throw std::runtime_error("mkstemp failed");
+  close(fd);
+  path_ = name;
+}
+
+TempFile::~TempFile() { std::remove(path_.c_str()); }
 
 const Program& program_under_test() {
   static const Program program = [] {
@@ -72,16 +96,20 @@ std::string as_written(const std::string& text) {
   return written;
 }
 
-Finished run_program(const std::string& input, const Streams& streams, int timeout_seconds) {
-  const std::string in_path = temp_path();
-  const std::string out_path = temp_path();
-  const std::string err_path = temp_path();
+Finished run_program(const std::string& input, const Streams& streams, int timeout_seconds,
+                     const Limits& limits) {
+  const TempFile in_file;
   {
-    std::ofstream file(in_path, std::ios::binary);
+    std::ofstream file(in_file.path(), std::ios::binary);
     file << input;
   }
-  const std::string& stdin_path = streams.stdin_path.empty() ? in_path : streams.stdin_path;
-  const std::string& stdout_path = streams.stdout_path.empty() ? out_path : streams.stdout_path;
+  const std::string& stdin_path = streams.stdin_path.empty() ? in_file.path() : streams.stdin_path;
+  const bool capture_out = streams.stdout_path.empty() && !streams.close_stdout;
+  int out_pipe[2] = {-1, -1};
+  int err_pipe[2] = {-1, -1};
+  if ((capture_out && pipe(out_pipe) != 0) || pipe(err_pipe) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
 
   const Program& program = program_under_test();
   const pid_t pid = fork();
@@ -103,10 +131,16 @@ Finished run_program(const std::string& input, const Streams& streams, int timeo
     }
     if (streams.close_stdout) {
       close(1);
+    } else if (capture_out) {
+      close(out_pipe[0]);
+      place(out_pipe[1], 1);
     } else {
-      place(open(stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+      place(open(streams.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
     }
-    place(open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+    close(err_pipe[0]);
+    place(err_pipe[1], 2);
+    set_limit(RLIMIT_AS, limits.address_space_kib);
+    set_limit(RLIMIT_STACK, limits.stack_kib);
     if (program.launcher.empty()) {
       execl(program.path.c_str(), program.path.c_str(), static_cast<char*>(nullptr));
     } else {
@@ -117,28 +151,42 @@ Finished run_program(const std::string& input, const Streams& streams, int timeo
   }
 
   Finished done;
+  std::vector<Capture> captures;
+  if (capture_out) {
+    close(out_pipe[1]);
+    captures.push_back({out_pipe[0], &done.out});
+  }
+  close(err_pipe[1]);
+  captures.push_back({err_pipe[0], &done.err});
+
+  // Reads both streams until the program has ended and nothing more is
+  // there; ends the program at the deadline or once it writes too much.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
   int wait_status = 0;
   rusage usage{};
+  bool ended = false;
   for (;;) {
-    const pid_t waited = wait4(pid, &wait_status, WNOHANG, &usage);
-    if (waited == pid) break;
-    if (std::chrono::steady_clock::now() > deadline) {
+    std::vector<pollfd> ready;
+    for (const Capture& c : captures) ready.push_back({c.at_end ? -1 : c.fd, POLLIN, 0});
+    const int events = poll(ready.data(), ready.size(), ended ? 0 : 5);
+    bool read_any = false;
+    for (std::size_t i = 0; i < ready.size(); ++i) {
+      if (ready[i].revents != 0 && captures[i].read_some()) read_any = true;
+    }
+    for (const Capture& c : captures) done.wrote_too_much = done.wrote_too_much || c.over;
+    if (ended && (events <= 0 || !read_any)) break;
+    if (!ended && wait4(pid, &wait_status, WNOHANG, &usage) == pid) ended = true;
+    if (!ended && (done.wrote_too_much || std::chrono::steady_clock::now() > deadline)) {
+      done.timed_out = !done.wrote_too_much;
       kill(pid, SIGKILL);
       wait4(pid, &wait_status, 0, &usage);
-      done.timed_out = true;
-      break;
+      ended = true;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
+  for (const Capture& c : captures) close(c.fd);
   if (WIFEXITED(wait_status)) done.status = WEXITSTATUS(wait_status);
   if (WIFSIGNALED(wait_status)) done.signal = WTERMSIG(wait_status);
   done.max_rss_kib = usage.ru_maxrss;
-  if (streams.stdout_path.empty() && !streams.close_stdout) done.out = slurp(out_path);
-  done.err = slurp(err_path);
-  std::remove(in_path.c_str());
-  std::remove(out_path.c_str());
-  std::remove(err_path.c_str());
   return done;
 }
 

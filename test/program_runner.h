@@ -3,6 +3,7 @@
 #ifndef PRIETENI_TEST_PROGRAM_RUNNER_H_
 #define PRIETENI_TEST_PROGRAM_RUNNER_H_
 
+#include <cstddef>
 #include <string>
 
 namespace prieteni_test {
@@ -28,14 +29,19 @@ bool peak_memory_measured();
 // line break "\r\n" arrives as "\r\r\n".
 std::string as_written(const std::string& text);
 
+// At most this much of each output stream is kept; a program that writes
+// more is ended, as one that runs away.
+constexpr std::size_t kMaxCapturedBytes = std::size_t{64} << 20;
+
 // What one run of the program left behind.
 struct Finished {
   int status = -1;  // exit status; -1 when it did not exit normally
   int signal = 0;   // the signal that ended it, if any
   bool timed_out = false;
-  std::string out;       // standard output; empty when it went elsewhere
-  std::string err;       // standard error
-  long max_rss_kib = 0;  // peak resident set, of the launcher too if any
+  bool wrote_too_much = false;  // ended for writing over kMaxCapturedBytes
+  std::string out;              // standard output; empty when it went elsewhere
+  std::string err;              // standard error
+  long max_rss_kib = 0;         // peak resident set, of the launcher too if any
 };
 
 // Where the program's standard streams point. By default the input is the
@@ -47,10 +53,30 @@ struct Streams {
   bool close_stdout = false;
 };
 
+// Limits the program runs under, in KiB; 0 for none.
+struct Limits {
+  long address_space_kib = 0;
+  long stack_kib = 0;
+};
+
 // Runs the program under test with `input` on standard input; kills it
-// after `timeout_seconds`.
+// after `timeout_seconds`, or once it has written too much.
 Finished run_program(const std::string& input, const Streams& streams = {},
-                     int timeout_seconds = 20);
+                     int timeout_seconds = 20, const Limits& limits = {});
+
+// A new empty file in the system's temporary folder, removed with this
+// object, whatever the test's outcome.
+class TempFile {
+ public:
+  TempFile();
+  ~TempFile();
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
 
 }  // namespace prieteni_test
 

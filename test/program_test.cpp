@@ -8,24 +8,31 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 
 #include "model.h"
 #include "program_runner.h"
+#include "same_bytes.h"
 #include "texts.h"
 #include "transcripts.h"
 
 namespace {
 
+bool program_under_test_is_windows() { return prieteni_test::program_under_test().windows; }
+
 using prieteni_test::as_written;
 using prieteni_test::Finished;
 using prieteni_test::kHead;
+using prieteni_test::kInputEnded;
 using prieteni_test::kInputFailed;
 using prieteni_test::kOutputFailed;
 using prieteni_test::kRefused;
 using prieteni_test::kUsers;
+using prieteni_test::Limits;
 using prieteni_test::run_program;
+using prieteni_test::same_bytes;
 using prieteni_test::Streams;
 
 TEST(ProgramRun, EveryTranscriptByteForByte) {
@@ -55,30 +62,23 @@ TEST(ProgramRun, LargeNetworkAsModelled) {
   const Finished run = run_program(input, {}, 60);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
-  // Not EXPECT_EQ: a mismatch would print megabytes.
-  EXPECT_TRUE(run.out == want)
-      << "output of " << run.out.size() << " bytes, expected " << want.size()
-      << "; they first differ at byte "
-      << std::mismatch(run.out.begin(), run.out.end(), want.begin(), want.end()).first -
-             run.out.begin();
+  EXPECT_TRUE(same_bytes(run.out, want));
 }
 
 TEST(ProgramRun, HugeTokenIsRefusedInConstantMemory) {
   // Written in pieces: the child's peak memory counts what this process
   // holds when it forks.
-  char path[] = "/tmp/prieteni-huge-XXXXXX";
-  close(mkstemp(path));
+  const prieteni_test::TempFile huge_input;
   {
-    std::ofstream file(path, std::ios::binary);
+    std::ofstream file(huge_input.path(), std::ios::binary);
     const std::string piece(1 << 20, '7');
     for (int mib = 0; mib < 64; ++mib) file << piece;
     file << "\n0 0 0\n";
     ASSERT_TRUE(file.good());
   }
   Streams huge;
-  huge.stdin_path = path;
+  huge.stdin_path = huge_input.path();
   const Finished run = run_program("", huge, 120);
-  unlink(path);
   EXPECT_EQ(run.out, as_written(kUsers + kRefused + kHead + "a) \r\nb) NU"));
   EXPECT_EQ(run.status, 0);
   if (prieteni_test::peak_memory_measured()) {
@@ -104,6 +104,52 @@ TEST(ProgramRun, MemoryFollowsTheRelationsReadNotTheAnswers) {
     EXPECT_EQ(run.status, 1);
     EXPECT_LT(run.max_rss_kib, 16 * 1024);
   }
+}
+
+TEST(ProgramLimits, MemoryThatRunsOutEndsTheRunBeforeAnyReport) {
+  if (!prieteni_test::peak_memory_measured())
+    GTEST_SKIP() << "address-space limits are set on the Linux build alone, without sanitizers";
+  std::string pairs;
+  for (int h = 0; h < 2000000; ++h) pairs += "1 2\n";
+  std::string chain = "2000000 1000000 1\n";
+  for (int u = 1; u <= 1000000; ++u)
+    chain += std::to_string(u) + " " + std::to_string(u + 1) + "\n";
+  const struct {
+    const char* name;
+    std::string input;
+    long address_space_kib;
+  } cases[] = {
+      // The relations outgrow memory while they are read.
+      {"2000000 relations read under 20000 KiB", "3 2000000000 1\n" + pairs, 20000},
+      // The relations fit; counting their friends does not.
+      {"a chain of a million relations among 2000000 users under 24000 KiB", chain, 24000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The prompts alone take more than is captured: the output goes to a
+    // file, whose end is read.
+    const prieteni_test::TempFile output;
+    Streams to_file;
+    to_file.stdout_path = output.path();
+    const Finished run = run_program(c.input, to_file, 60, Limits{c.address_space_kib, 0});
+    EXPECT_EQ(run.err, prieteni_test::kOutOfMemory);
+    EXPECT_EQ(run.status, 1);
+    std::ifstream file(output.path(), std::ios::binary | std::ios::ate);
+    const std::streamoff size = file.tellg();
+    file.seekg(std::max<std::streamoff>(0, size - 40));
+    const std::string end((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // The output ends with a prompt, or with the last one: no report, no
+    // part of one.
+    EXPECT_GT(size, 1000);
+    EXPECT_EQ(end.back(), '=') << end;
+  }
+}
+
+TEST(ProgramLimits, RunsOnASmallStack) {
+  if (program_under_test_is_windows()) GTEST_SKIP() << "stack limits are set on the Linux build";
+  const Finished run = run_program(prieteni_test::kTypicalInput, {}, 20, Limits{0, 128});
+  EXPECT_EQ(run.out, prieteni_test::kTypicalOutput);
+  EXPECT_EQ(run.status, 0);
 }
 
 TEST(FailingStreams, OutputThatCannotBeWritten) {

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utmp.h>
 
 #include <cerrno>
 #include <chrono>
@@ -28,21 +29,31 @@ using prieteni_test::kUsers;
 using prieteni_test::second_user_prompt;
 
 constexpr auto kPatience = std::chrono::seconds(10);
+// What a test keeps of the screen, at most.
+constexpr std::size_t kMaxScreen = std::size_t{1} << 20;
 
 // The program on the other side of a pseudo-terminal, with echo and output
 // processing off so that the screen holds exactly the bytes it wrote.
-// With `stdout_path`, standard output goes there instead of the screen.
+// `typed_ahead` is typed before the program starts: it waits in the
+// terminal's input queue, Ctrl-D included, as keys typed while a program is
+// busy do. With `stdout_path`, standard output goes there instead of the
+// screen.
 class Terminal {
  public:
-  explicit Terminal(const char* stdout_path = nullptr) {
+  explicit Terminal(const std::string& typed_ahead = "", const char* stdout_path = nullptr) {
     const std::string& program = prieteni_test::program_under_test().path;
-    pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
+    int slave = -1;
+    if (openpty(&master_, &slave, nullptr, nullptr, nullptr) != 0) return;
+    termios mode{};
+    tcgetattr(slave, &mode);
+    mode.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    tcsetattr(slave, TCSANOW, &mode);
+    type(typed_ahead);
+    pid_ = fork();
     if (pid_ == 0) {
-      termios mode{};
-      tcgetattr(STDIN_FILENO, &mode);
-      mode.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-      mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-      tcsetattr(STDIN_FILENO, TCSANOW, &mode);
+      close(master_);
+      if (login_tty(slave) != 0) _exit(127);
       if (stdout_path != nullptr) {
         const int fd = open(stdout_path, O_WRONLY);
         if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) _exit(127);
@@ -51,6 +62,7 @@ class Terminal {
       execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
+    close(slave);
   }
   ~Terminal() {
     if (pid_ > 0 && !reaped_) {
@@ -86,6 +98,7 @@ class Terminal {
   }
 
   void type(const std::string& keys) {
+    if (keys.empty()) return;
     ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
   }
 
@@ -117,7 +130,8 @@ class Terminal {
     if (poll(&ready, 1, static_cast<int>(left.count())) <= 0) return false;
     char chunk[4096];
     const ssize_t got = read(master_, chunk, sizeof chunk);
-    if (got <= 0) return false;  // EIO once the program has closed the terminal
+    if (got <= 0) return false;                     // EIO once the program has closed the terminal
+    if (screen_.size() > kMaxScreen) return false;  // a program that runs away
     screen_.append(chunk, static_cast<std::size_t>(got));
     return true;
   }
@@ -189,10 +203,35 @@ TEST_F(TerminalTest, CtrlDAtAPromptEndsTheRunWithoutReports) {
   EXPECT_EQ(rest, kInputEnded);
 }
 
+TEST_F(TerminalTest, CtrlDTypedAheadOfMoreInputEndsTheInput) {
+  // The read that meets Ctrl-D returns no bytes: that is the end of the
+  // input, whatever was typed after it.
+  const struct {
+    const char* typed;
+    std::string screen;
+  } cases[] = {
+      {"\x04"
+       "4\n",
+       kUsers},
+      {"1\n\x04"
+       "2\n",
+       kUsers + kRelations},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.typed)));
+    Terminal t(c.typed);
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.shows(c.screen));
+    std::string rest;
+    EXPECT_EQ(t.exit_status(rest), 1);
+    EXPECT_EQ(rest, kInputEnded);
+  }
+}
+
 TEST_F(TerminalTest, UnwritableOutputEndsTheRunWithoutWaitingForAnAnswer) {
   // Typed at a console as `prieteni > /dev/full`: the first prompt cannot be
   // written, so nothing is waited for; the failure shows at once.
-  Terminal t("/dev/full");
+  Terminal t("", "/dev/full");
   ASSERT_TRUE(t.started());
   ASSERT_TRUE(t.shows(prieteni_test::kOutputFailed));
   std::string rest;

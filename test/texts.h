@@ -21,6 +21,8 @@ inline const std::string kInputEnded =
 inline const std::string kInputFailed =
     "\r\nIntrarea standard nu a putut fi citita; nu se scrie niciun raport.\r\n";
 inline const std::string kOutputFailed = "\r\nIesirea standard nu a putut fi scrisa.\r\n";
+inline const std::string kOutOfMemory =
+    "\r\nMemoria nu ajunge pentru aceasta retea; nu se scrie niciun raport.\r\n";
 
 // The prompt for the first user of relation `ordinal`.
 inline std::string first_user_prompt(long long ordinal) {
