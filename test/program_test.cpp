@@ -170,6 +170,19 @@ TEST(FailingStreams, OutputThatCannotBeWritten) {
   }
 }
 
+TEST(FailingStreams, AFileShorterThanItsStatedSizeEndsTheInput) {
+  // A sysfs attribute says it holds 4096 bytes and holds a few.
+  const std::string mtu = "/sys/class/net/lo/mtu";
+  if (access(mtu.c_str(), R_OK) != 0) GTEST_SKIP() << mtu << " is missing";
+  if (program_under_test_is_windows()) GTEST_SKIP() << "a sysfs file is read on Linux";
+  Streams sysfs;
+  sysfs.stdin_path = mtu;
+  const Finished run = run_program("", sysfs);
+  EXPECT_EQ(run.out, prieteni_test::kUsers + prieteni_test::kRelations);
+  EXPECT_EQ(run.err, kInputEnded);
+  EXPECT_EQ(run.status, 1);
+}
+
 TEST(FailingStreams, InputThatCannotBeRead) {
   Streams closed;
   closed.close_stdin = true;
