@@ -61,10 +61,12 @@ TEST(EndsByUser, AsAPlainSortForEveryWidthOfUserNumbers) {
     for (int h = 0; h < 3000; ++h) {
       // Ends crowd at both ends of 1..n and just outside it.
       const auto pick = [&]() -> std::int32_t {
-        const std::int64_t near = static_cast<std::int64_t>(random() % 5) - 1;
+        const auto near = static_cast<std::int64_t>(random() % 5) - 1;
+        const auto anywhere =
+            static_cast<std::int64_t>(random() % static_cast<std::uint32_t>(n)) + 1;
         const std::int64_t u = random() % 2 == 0 ? near : std::int64_t{n} - near;
         return static_cast<std::int32_t>(
-            std::clamp<std::int64_t>(random() % 3 == 0 ? random() % n + 1 : u, -2, 2147483647));
+            std::clamp<std::int64_t>(random() % 3 == 0 ? anywhere : u, -2, 2147483647));
       };
       net.p.push_back({pick(), pick()});
     }
