@@ -68,10 +68,7 @@ TEST(AnswerReader, RefusesWholeTokensThatAreNotNumbers) {
       // Digits followed by other characters, and other notations.
       "12abc", "abc", "1e3", "0x10", "3.0", "1\x01", "3\x7f", "\x1b[A",
       // The neighbours of the digits and of the separators.
-      "/", ":", "1/", "1:", "1\b2", "\b",
-      "1\x0e"
-      "2",
-      "\x0e",
+      "/", ":", "1/", "1:", "1\b2", "\b", "1\0162", "\x0e",
       // Outside the signed 32-bit range.
       "2147483648", "-2147483649", "4294967296", "99999999999999999999999",
       // Bytes outside ASCII, and NUL, inside a token or alone.

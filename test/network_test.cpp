@@ -18,6 +18,7 @@ using prieteni::Relation;
 std::vector<std::pair<std::int32_t, std::size_t>> grouped(const Network& net) {
   std::vector<std::pair<std::int32_t, std::size_t>> seen;
   for (const End e : prieteni::ends_by_user(net)) {
+    // cppcheck-suppress useStlAlgorithm
     seen.emplace_back(prieteni::user_of(e), prieteni::relation_of(e));
   }
   return seen;

@@ -167,6 +167,7 @@ Finished run_program(const std::string& input, const Streams& streams, int timeo
   bool ended = false;
   for (;;) {
     std::vector<pollfd> ready;
+    // cppcheck-suppress useStlAlgorithm
     for (const Capture& c : captures) ready.push_back({c.at_end ? -1 : c.fd, POLLIN, 0});
     const int events = poll(ready.data(), ready.size(), ended ? 0 : 5);
     bool read_any = false;
