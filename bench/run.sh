@@ -102,6 +102,7 @@ read -r _ sparse < <(medians "$prieteni < $data/empty.in > /dev/null" \
 peak[sparse]=$(peak_kib "$data/sparse.in")
 printf '%-44s %10s %12s %6s %10s\n' "n = $sparse_n, 2 relations, k = 1" "-" "$(ms "$sparse")" "-" \
   "${peak[sparse]}"
+echo "the same million relations, users numbered wider; floor: the dense network, to /dev/null"
 for c in "${spread_cases[@]:1}"; do
   read -r name users relations k <<<"$c"
   read -r dense took[$name] < <(medians "$prieteni < $data/dense.in > /dev/null" \
