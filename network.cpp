@@ -48,7 +48,6 @@ void sort_by_low_bits(End* ends, std::size_t count, int low_bits, End* scratch) 
 }  // namespace
 
 std::vector<End> ends_by_user(const Network& net) {
-  const auto in_range = [&](std::int32_t u) { return u >= 1 && u <= net.n; };
   const int user_bits = net.n > 0 ? bit_width(static_cast<std::uint32_t>(net.n)) : 0;
   const int low_bits = std::max(0, user_bits - kBucketBits);
   const auto bucket = [&](std::int32_t u) { return static_cast<std::size_t>(u) >> low_bits; };
@@ -56,7 +55,7 @@ std::vector<End> ends_by_user(const Network& net) {
   std::vector<std::size_t> start((std::size_t{1} << kBucketBits) + 1, 0);
   for (const Relation& r : net.p) {
     for (const std::int32_t u : r) {
-      if (in_range(u)) ++start[bucket(u) + 1];
+      if (is_user(net, u)) ++start[bucket(u) + 1];
     }
   }
   std::partial_sum(start.begin(), start.end(), start.begin());
@@ -65,7 +64,7 @@ std::vector<End> ends_by_user(const Network& net) {
   std::size_t h = 0;
   for (const Relation& r : net.p) {
     for (const std::int32_t u : r) {
-      if (in_range(u)) ends[next[bucket(u)]++] = End{static_cast<std::uint32_t>(u)} << 32 | h;
+      if (is_user(net, u)) ends[next[bucket(u)]++] = End{static_cast<std::uint32_t>(u)} << 32 | h;
     }
     ++h;
   }

@@ -24,6 +24,9 @@ struct Network {
   std::deque<Relation> p;
 };
 
+// True when `u` names a user of `net`: 1 <= u <= n.
+inline bool is_user(const Network& net, std::int32_t u) { return u >= 1 && u <= net.n; }
+
 // One end of a relation that lies in 1..n: the user in the high 32 bits,
 // the relation's index in `p` in the low 32 bits. Ordered as numbers, ends
 // are ordered by user, then by relation.

@@ -9,12 +9,14 @@ namespace prieteni {
 
 namespace {
 
-// Writes "a) ", then the friend count of each user 1..n, where
-// for_each_counted(visit) calls visit(u, count) for the users with friends,
-// in increasing order; the others are written as runs of zeros, so a large
-// n costs output only.
+// Writes report a, the line break, then report b. for_each_counted(visit)
+// calls visit(u, count) for users in increasing order, every user with
+// friends among them; the users it skips are written as runs of zeros, so
+// a large n costs output only. `listed` holds the users report b lists
+// when k >= 1.
 template <typename ForEachCounted>
-void write_counts(std::int32_t n, ForEachCounted for_each_counted, Output& out) {
+void write_both(const Network& net, ForEachCounted for_each_counted,
+                const std::vector<std::int32_t>& listed, Output& out) {
   out.text("a) ");
   std::int64_t next = 1;
   for_each_counted([&](std::int32_t u, std::int64_t count) {
@@ -22,13 +24,10 @@ void write_counts(std::int32_t n, ForEachCounted for_each_counted, Output& out) 
     out.list_entry(count);
     next = std::int64_t{u} + 1;
   });
-  out.zeros(std::int64_t{n} + 1 - next);
-}
+  out.zeros(std::int64_t{net.n} + 1 - next);
 
-// Writes "b) ", then the users `listed`, or every user 1..n when k <= 0,
-// or "NU" when there is none.
-void write_well_connected(const Network& net, const std::vector<std::int32_t>& listed,
-                          Output& out) {
+  out.text(kLineBreak);
+
   out.text("b) ");
   if (net.k <= 0) {
     // Every user qualifies: f >= 0 >= k, friends or not.
@@ -42,12 +41,11 @@ void write_well_connected(const Network& net, const std::vector<std::int32_t>& l
 // Both reports for n >= 1: unp[u - 1] is the friend count of
 // user u, f[u - 1] his number of relations whose ends both have k friends.
 void write_by_tables(const Network& net, Output& out) {
-  const auto in_range = [&](std::int32_t u) { return u >= 1 && u <= net.n; };
   const auto index = [](std::int32_t u) { return static_cast<std::size_t>(u) - 1; };
   std::vector<std::int32_t> unp(static_cast<std::size_t>(net.n), 0);
   for (const Relation& r : net.p) {
     for (const std::int32_t u : r) {
-      if (in_range(u)) ++unp[index(u)];
+      if (is_user(net, u)) ++unp[index(u)];
     }
   }
   std::vector<std::int32_t> listed;
@@ -55,7 +53,7 @@ void write_by_tables(const Network& net, Output& out) {
     // An end outside 1..n has no friends: fewer than k.
     std::vector<std::int32_t> f(unp.size(), 0);
     for (const Relation& r : net.p) {
-      if (in_range(r[0]) && in_range(r[1]) && unp[index(r[0])] >= net.k &&
+      if (is_user(net, r[0]) && is_user(net, r[1]) && unp[index(r[0])] >= net.k &&
           unp[index(r[1])] >= net.k) {
         ++f[index(r[0])];
         ++f[index(r[1])];
@@ -65,14 +63,12 @@ void write_by_tables(const Network& net, Output& out) {
       if (f[index(u)] >= net.k) listed.push_back(u);
     }
   }
-  write_counts(
-      net.n,
+  write_both(
+      net,
       [&](auto visit) {
         for (std::int32_t u = 1; u <= net.n; ++u) visit(u, unp[index(u)]);
       },
-      out);
-  out.text(kLineBreak);
-  write_well_connected(net, listed, out);
+      listed, out);
 }
 
 // Both reports, from the ends grouped by user: a user's friend count is the
@@ -96,14 +92,12 @@ void write_by_grouped_ends(const Network& net, Output& out) {
       if (f >= net.k) listed.push_back(u);
     });
   }
-  write_counts(
-      net.n,
+  write_both(
+      net,
       [&](auto visit) {
         for_each_user(ends, [&](std::int32_t u, auto first, auto last) { visit(u, last - first); });
       },
-      out);
-  out.text(kLineBreak);
-  write_well_connected(net, listed, out);
+      listed, out);
 }
 
 }  // namespace
