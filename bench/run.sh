@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Times prieteni on large networks against the floor: cat moving the same
 # input and output bytes through a pipe. Prints the ratios, the growth with
-# size and the peak memory, and checks them against the targets.
+# size, the peak memory and the minor page faults, and checks them against
+# the targets. Needs hyperfine, GNU time and python3; bench/README.md has
+# the figures.
 #
 #   bench/run.sh           the full sizes (a million relations)
 #   bench/run.sh --quick   small sizes, figures only: keeps the script working
@@ -17,12 +19,9 @@ if [ "${1:-}" = "--quick" ]; then
   judge=0
 fi
 
-need=()
-command -v hyperfine >/dev/null || need+=(hyperfine)
-[ -x /usr/bin/time ] || need+=(time)
-if [ ${#need[@]} -gt 0 ]; then
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}" >/dev/null
+if ! command -v hyperfine >/dev/null || [ ! -x /usr/bin/time ] || ! command -v python3 >/dev/null; then
+  echo "bench/run.sh needs hyperfine, GNU time and python3 (Debian: sudo apt-get install hyperfine time python3)" >&2
+  exit 1
 fi
 
 cmake --preset release >/dev/null
@@ -75,12 +74,14 @@ for path in sys.argv[1:]:
 print(statistics.median(runs[0]), statistics.median(runs[1]))
 PY
 }
-peak_kib() { /usr/bin/time -f %M "$prieteni" <"$1" 2>&1 >/dev/null | tail -n 1; }
+# Peak memory in KiB and minor page faults of one run, the output to /dev/null.
+peak_and_faults() { /usr/bin/time -f '%M %R' "$prieteni" <"$1" 2>&1 >/dev/null | tail -n 1; }
 ms() { python3 -c 'import sys; print(f"{float(sys.argv[1]) * 1000:.1f}")' "$1"; }
 ratio() { python3 -c 'import sys; print(f"{float(sys.argv[1]) / float(sys.argv[2]):.2f}")' "$1" "$2"; }
 
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), $(uname -sr)"
-printf '%-44s %10s %12s %6s %10s\n' "network" "floor ms" "prieteni ms" "ratio" "peak KiB"
+row() { printf '%-44s %10s %12s %6s %10s %8s\n' "$@"; }
+row "network" "floor ms" "prieteni ms" "ratio" "peak KiB" "faults"
 # Floor: cat moving the same bytes through a pipe; for the spread networks,
 # the dense network of the same size, both with the output to /dev/null.
 declare -A took peak spread_ratio
@@ -88,9 +89,9 @@ for c in "${cases[@]}"; do
   read -r name users relations k <<<"$c"
   read -r floor took[$name] < <(medians "cat $data/$name.in $data/$name.out | cat > /dev/null" \
     "$prieteni < $data/$name.in | cat > /dev/null")
-  peak[$name]=$(peak_kib "$data/$name.in")
-  printf '%-44s %10s %12s %6s %10s\n' "$users users, $relations relations, k = $k" \
-    "$(ms "$floor")" "$(ms "${took[$name]}")" "$(ratio "${took[$name]}" "$floor")" "${peak[$name]}"
+  read -r peak[$name] faults < <(peak_and_faults "$data/$name.in")
+  row "$users users, $relations relations, k = $k" "$(ms "$floor")" "$(ms "${took[$name]}")" \
+    "$(ratio "${took[$name]}" "$floor")" "${peak[$name]}" "$faults"
   [ "$name" = large ] && large_ratio=$(ratio "${took[$name]}" "$floor")
 done
 # The cost of starting: a dialogue with no users, no relations.
@@ -99,18 +100,18 @@ read -r start classic_alone < <(medians "$prieteni < $data/empty.in > /dev/null"
   "$prieteni < $data/classic.in > /dev/null")
 read -r _ sparse < <(medians "$prieteni < $data/empty.in > /dev/null" \
   "$prieteni < $data/sparse.in > /dev/null")
-peak[sparse]=$(peak_kib "$data/sparse.in")
-printf '%-44s %10s %12s %6s %10s\n' "n = $sparse_n, 2 relations, k = 1" "-" "$(ms "$sparse")" "-" \
-  "${peak[sparse]}"
-echo "the same million relations, users numbered wider; floor: the dense network, to /dev/null"
+read -r peak[sparse] faults < <(peak_and_faults "$data/sparse.in")
+row "n = $sparse_n, 2 relations, k = 1" "-" "$(ms "$sparse")" "-" "${peak[sparse]}" "$faults"
+echo "the same $((1000000 / scale)) relations, users numbered wider;" \
+  "floor: the dense network, to /dev/null"
 for c in "${spread_cases[@]:1}"; do
   read -r name users relations k <<<"$c"
   read -r dense took[$name] < <(medians "$prieteni < $data/dense.in > /dev/null" \
     "$prieteni < $data/$name.in > /dev/null")
-  peak[$name]=$(peak_kib "$data/$name.in")
+  read -r peak[$name] faults < <(peak_and_faults "$data/$name.in")
   spread_ratio[$name]=$(ratio "${took[$name]}" "$dense")
-  printf '%-44s %10s %12s %6s %10s\n' "$users users, $relations relations, k = $k" \
-    "$(ms "$dense")" "$(ms "${took[$name]}")" "${spread_ratio[$name]}" "${peak[$name]}"
+  row "$users users, $relations relations, k = $k" "$(ms "$dense")" "$(ms "${took[$name]}")" \
+    "${spread_ratio[$name]}" "${peak[$name]}" "$faults"
 done
 growth=$(ratio "${took[large]}" "${took[tenth]}")
 echo "growth from the tenth to the large network: $growth times"

@@ -1,7 +1,7 @@
 # Cross-compiles prieteni for big-endian s390x Linux with clang++, linked
 # statically so that qemu-s390x runs it without a root of its own. Needs
 # Debian's libstdc++-12-dev-s390x-cross and binutils-s390x-linux-gnu. Used
-# by the preset "s390x".
+# by test/portability.sh.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR s390x)
 

@@ -1,31 +1,20 @@
 #!/usr/bin/env bash
-# Cross-builds prieteni.exe with MinGW-w64 and runs the program tests on it
-# under Wine: windows_tests.sh PROGRAM_TESTS SOURCE_DIR BUILD_DIR. Everything
-# it makes stays in BUILD_DIR: the Windows build in BUILD_DIR/windows, the
-# Wine prefix in BUILD_DIR/wine-prefix. Exits 77, for "skipped", where
-# MinGW-w64 or Wine is missing, except under CI (CI=true), which installs
-# both: there it fails.
+# Runs the program tests on the Windows build under Wine:
+#   test/windows_tests.sh PROGRAM_TESTS PRIETENI_EXE
+# PROGRAM_TESTS is the Linux build's program_tests, PRIETENI_EXE the
+# cross-built program (preset "windows"). Wine's prefix, about 700 MB, is
+# made beside the program, in wine-prefix. Needs Wine (Debian: wine wine64).
 set -euo pipefail
 program_tests=$1
-source_dir=$2
-build_dir=$3
+program=$(realpath "$2")
 
-for tool in x86_64-w64-mingw32-g++ wine wineserver; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "$tool is missing (Debian: g++-mingw-w64-x86-64, wine, wine64)"
-    [ "${CI:-}" = true ] && exit 1
-    exit 77
-  fi
-done
-
-cmake -S "$source_dir" -B "$build_dir/windows" \
-  --toolchain "$source_dir/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build_dir/windows" --parallel
-program=$build_dir/windows/prieteni.exe
+if ! command -v wine >/dev/null || ! command -v wineserver >/dev/null; then
+  echo "Wine is missing (Debian: wine wine64)"
+  exit 1
+fi
 
 # A prefix of this build's own, quiet, without the Mono and Gecko installers.
-export WINEPREFIX=$build_dir/wine-prefix
+export WINEPREFIX=${program%/*}/wine-prefix
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES='mscoree,mshtml='
 # The server is started first, and the prefix made by a first run, with their
