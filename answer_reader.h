@@ -10,13 +10,12 @@
 
 namespace prieteni {
 
-// Why a run stops before its dialogue is complete.
+// Why the reader stopped reading.
 enum class Stop {
   kReading,       // it has not stopped
   kInputEnded,    // the input ended: a read returned no bytes
   kInputFailed,   // the input could not be read
   kOutputFailed,  // the output could not be written
-  kOutOfMemory,   // memory ran out
 };
 
 // What one read() found.
@@ -36,6 +35,9 @@ enum class Answer {
 // sees. Any stream buffer will do, one that holds no bytes of its own too.
 class AnswerReader {
  public:
+  // The most input held at once.
+  static constexpr std::size_t kBlock = std::size_t{1} << 16;
+
   AnswerReader(std::istream& in, Output& out) : in_(in), out_(out) {}
   AnswerReader(const AnswerReader&) = delete;
   AnswerReader& operator=(const AnswerReader&) = delete;
@@ -52,7 +54,8 @@ class AnswerReader {
     // separator within the held input: those are read here, inline, which
     // saves a fifth of the large benchmark network's run (65 to 50 ms with
     // the output to /dev/null). Everything else goes to read_token(), which
-    // gives the same answers. The '\0' after the held input ends both scans.
+    // gives the same answers. The '\0' after the held input ends both the
+    // separator and the digit scan without a bounds check.
     const char* p = pos_;
     if (is_separator(*p)) ++p;
     const char* q = p;
@@ -94,13 +97,12 @@ class AnswerReader {
   // Moves past the rest of a token that is not a number.
   void skip_token();
 
-  static constexpr std::size_t kBlock = 1 << 16;
-
   std::istream& in_;
   Output& out_;
-  // The input held, from pos_ to end_, then a '\0' that ends every scan
-  // without a bounds check; pos_ == end_ tells it from a '\0' in the input.
-  // On the heap: the program runs on a small stack.
+  // The input held, from pos_ to end_, then a '\0' that ends the scans of
+  // separators and digits without a bounds check; pos_ == end_ tells it
+  // from a '\0' in the input, and the scans that may meet any byte check
+  // for end_ themselves. On the heap: the program runs on a small stack.
   std::vector<char> buf_ = std::vector<char>(kBlock + 1, '\0');
   const char* pos_ = buf_.data();
   const char* end_ = buf_.data();

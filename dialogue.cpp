@@ -1,7 +1,9 @@
 // The console dialogue of prieteni.
 #include "dialogue.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <new>
 #include <optional>
 #include <string_view>
@@ -74,27 +76,89 @@ std::optional<Network> read_network(AnswerReader& reader, Output& out) {
   return net;
 }
 
-// What standard error says when a run stops early; nothing for kReading.
-std::string_view message(Stop stop) {
+// How a run ends.
+enum class Outcome {
+  kComplete,      // both reports written
+  kInputEnded,    // the input ended before the dialogue was complete
+  kInputFailed,   // the input could not be read
+  kOutputFailed,  // the output could not be written
+  kOutOfMemory,   // memory ran out
+};
+
+// The outcome of a dialogue that stopped reading for `stop`.
+Outcome outcome_of(Stop stop) {
   switch (stop) {
-    case Stop::kReading:
-      break;
+    case Stop::kReading:  // read_network() returns only once reading stopped
     case Stop::kInputEnded:
-      return "Intrarea s-a incheiat inainte de sfarsitul dialogului; nu se scrie niciun raport.";
+      return Outcome::kInputEnded;
     case Stop::kInputFailed:
-      return "Intrarea standard nu a putut fi citita; nu se scrie niciun raport.";
+      return Outcome::kInputFailed;
     case Stop::kOutputFailed:
+      return Outcome::kOutputFailed;
+  }
+  return Outcome::kInputFailed;
+}
+
+// What standard error says when a run does not complete.
+std::string_view message(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::kComplete:
+      break;
+    case Outcome::kInputEnded:
+      return "Intrarea s-a incheiat inainte de sfarsitul dialogului; nu se scrie niciun raport.";
+    case Outcome::kInputFailed:
+      return "Intrarea standard nu a putut fi citita; nu se scrie niciun raport.";
+    case Outcome::kOutputFailed:
       return "Iesirea standard nu a putut fi scrisa.";
-    case Stop::kOutOfMemory:
+    case Outcome::kOutOfMemory:
       return "Memoria nu ajunge pentru aceasta retea; nu se scrie niciun raport.";
   }
   return {};
 }
 
-}  // namespace
+// Memory held back while the dialogue runs, given back when an allocation
+// fails: throwing std::bad_alloc takes memory of its own, and when memory is
+// short from the start, the C++ runtime's emergency pool for that may be
+// empty. Taken with malloc, which fails without an exception (the library's
+// nothrow new throws and catches one inside). Installed as the new-handler
+// while it lives.
+class MemoryReserve {
+ public:
+  MemoryReserve() {
+    held_ = std::malloc(kSize);
+    installed_ = held_ != nullptr;
+    if (installed_) previous_ = std::set_new_handler(&give_back);
+  }
+  ~MemoryReserve() {
+    if (!installed_) return;
+    std::set_new_handler(previous_);
+    std::free(held_);
+    held_ = nullptr;
+  }
+  MemoryReserve(const MemoryReserve&) = delete;
+  MemoryReserve& operator=(const MemoryReserve&) = delete;
 
-int run(std::istream& input, std::ostream& output, std::ostream& errors) {
-  Stop stop = Stop::kReading;
+  // False when not even the reserve could be had.
+  bool held() const { return installed_; }
+
+ private:
+  // Far more than an exception object and its header.
+  static constexpr std::size_t kSize = 4096;
+
+  static void give_back() {
+    std::free(held_);
+    held_ = nullptr;
+    throw std::bad_alloc();
+  }
+
+  static inline void* held_ = nullptr;
+  bool installed_ = false;
+  std::new_handler previous_ = nullptr;
+};
+
+// The whole dialogue and both reports: how it ended.
+Outcome converse(std::istream& input, std::ostream& output) {
+  Outcome outcome = Outcome::kComplete;
   try {
     Output out(output);
     AnswerReader reader(input, out);
@@ -102,20 +166,29 @@ int run(std::istream& input, std::ostream& output, std::ostream& errors) {
       if (const std::optional<Network> net = read_network(reader, out)) {
         write_reports(*net, out);
       } else {
-        stop = reader.stop();
+        outcome = outcome_of(reader.stop());
       }
     } catch (const std::bad_alloc&) {
       // Thrown before report a's first byte: the prompts written so far
       // still reach the console.
-      stop = Stop::kOutOfMemory;
+      outcome = Outcome::kOutOfMemory;
     }
     out.flush();
-    if (out.failed()) stop = Stop::kOutputFailed;
+    if (out.failed()) outcome = Outcome::kOutputFailed;
   } catch (const std::bad_alloc&) {
-    stop = Stop::kOutOfMemory;  // not even the buffers could be had
+    outcome = Outcome::kOutOfMemory;  // not even the buffers could be had
   }
-  if (stop == Stop::kReading) return 0;
-  errors << kLineBreak << message(stop) << kLineBreak;
+  return outcome;
+}
+
+}  // namespace
+
+int run(std::istream& input, std::ostream& output, std::ostream& errors) {
+  const MemoryReserve reserve;
+  // Without the reserve, not even an exception can be counted on.
+  const Outcome outcome = reserve.held() ? converse(input, output) : Outcome::kOutOfMemory;
+  if (outcome == Outcome::kComplete) return 0;
+  errors << kLineBreak << message(outcome) << kLineBreak;
   return 1;
 }
 

@@ -1,18 +1,21 @@
 // prieteni: analyses a friendship network typed at the console.
 #include <iostream>
+#include <istream>
 
 #include "dialogue.h"
+#include "standard_streams.h"
 
 int main() {
-  // For speed: unsynchronised, std::cin reads the input in large blocks of
-  // its own, where stdio's buffer would hand it over a byte at a time. The
-  // dialogue flushes its output itself before every wait for input, so the
-  // tie is not needed either.
-  std::ios::sync_with_stdio(false);
-  std::cin.tie(nullptr);
   // The streams keep their default modes on every platform. On Windows that
   // is text mode: each line feed written reaches the console, a file or a
   // pipe as carriage return and line feed, so the line break "\r\n" arrives
-  // as "\r\r\n"; and Ctrl-Z then Enter ends the input at a console.
-  return prieteni::run(std::cin, std::cout, std::cerr);
+  // as "\r\r\n"; and Ctrl-Z then Enter ends the input at a console. The
+  // output goes to std::cout as it is, synchronised with C's stdout: the
+  // dialogue hands it over in large blocks and flushes it before every wait
+  // for input. Nothing here allocates memory; memory that runs out later is
+  // reported by the dialogue.
+  prieteni::fail_oversized_writes();
+  static prieteni::StandardInput standard_input;
+  std::istream input(&standard_input);
+  return prieteni::run(input, std::cout, std::cerr);
 }

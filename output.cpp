@@ -1,9 +1,6 @@
 // Buffered console output.
 #include "output.h"
 
-#include <algorithm>
-#include <array>
-
 namespace prieteni {
 
 void Output::write_out(std::string_view s) {
@@ -23,23 +20,6 @@ void Output::text_slow(std::string_view s) {
   if (s.size() > buf_.size()) return write_out(s);
   std::memcpy(buf_.data() + used_, s.data(), s.size());
   used_ += s.size();
-}
-
-void Output::zeros(std::int64_t count) {
-  static constexpr auto kRun = [] {
-    std::array<char, 4096> run{};
-    for (std::size_t i = 0; i < run.size(); i += 2) {
-      run[i] = '0';
-      run[i + 1] = ' ';
-    }
-    return run;
-  }();
-  constexpr std::int64_t kRunZeros = kRun.size() / 2;
-  while (count > 0 && !failed_) {
-    const std::int64_t now = std::min(count, kRunZeros);
-    text(std::string_view(kRun.data(), static_cast<std::size_t>(2 * now)));
-    count -= now;
-  }
 }
 
 void Output::flush() {

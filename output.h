@@ -20,6 +20,9 @@ inline constexpr std::string_view kLineBreak = "\r\n";
 // failed() is true and everything after it is dropped.
 class Output {
  public:
+  // How much is collected before it is handed to the stream.
+  static constexpr std::size_t kBufferSize = std::size_t{1} << 16;
+
   explicit Output(std::ostream& out) : out_(out) {}
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
@@ -39,17 +42,6 @@ class Output {
     used_ += static_cast<std::size_t>(result.ptr - first);
   }
 
-  // Writes `v` in decimal followed by one blank: an entry of a number list.
-  void list_entry(std::int64_t v) {
-    number(v);
-    text(" ");
-  }
-
-  // Writes `count` entries "0 " of a number list; nothing when count <= 0.
-  // Copied in blocks of 2048 entries: report a for n = 200000000 and two
-  // relations takes 12 ms instead of 197 ms one entry at a time.
-  void zeros(std::int64_t count);
-
   // Hands everything written so far to `out` and flushes it.
   void flush();
 
@@ -66,7 +58,7 @@ class Output {
 
   std::ostream& out_;
   // On the heap: the program runs on a small stack.
-  std::vector<char> buf_ = std::vector<char>(std::size_t{1} << 16);
+  std::vector<char> buf_ = std::vector<char>(kBufferSize);
   std::size_t used_ = 0;
   bool failed_ = false;
 };

@@ -2,44 +2,73 @@
 #include "reports.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace prieteni {
 
 namespace {
 
-// Writes report a, the line break, then report b. for_each_counted(visit)
+// Writes `v` in decimal followed by one blank: an entry of a number list.
+void list_entry(Output& out, std::int64_t v) {
+  out.number(v);
+  out.text(" ");
+}
+
+// Writes `count` entries "0 " of a number list; nothing when count <= 0.
+// Copied in blocks of 2048 entries: report a for n = 200000000 and two
+// relations takes a sixteenth of the time it takes one entry at a time.
+void zeros(Output& out, std::int64_t count) {
+  static constexpr auto kRun = [] {
+    std::array<char, 4096> run{};
+    for (std::size_t i = 0; i < run.size(); i += 2) {
+      run[i] = '0';
+      run[i + 1] = ' ';
+    }
+    return run;
+  }();
+  constexpr std::int64_t kRunZeros = kRun.size() / 2;
+  while (count > 0 && !out.failed()) {
+    const std::int64_t now = std::min(count, kRunZeros);
+    out.text(std::string_view(kRun.data(), static_cast<std::size_t>(2 * now)));
+    count -= now;
+  }
+}
+
+// Writes the reports in their order: report a, the line break that ends
+// it, then report b. for_each_counted(visit)
 // calls visit(u, count) for users in increasing order, every user with
 // friends among them; the users it skips are written as runs of zeros, so
 // a large n costs output only. `listed` holds the users report b lists
 // when k >= 1.
 template <typename ForEachCounted>
-void write_both(const Network& net, ForEachCounted for_each_counted,
+void write_report_a_then_b(const Network& net, ForEachCounted for_each_counted,
                 const std::vector<std::int32_t>& listed, Output& out) {
   out.text("a) ");
   std::int64_t next = 1;
   for_each_counted([&](std::int32_t u, std::int64_t count) {
-    out.zeros(u - next);
-    out.list_entry(count);
+    zeros(out, u - next);
+    list_entry(out, count);
     next = std::int64_t{u} + 1;
   });
-  out.zeros(std::int64_t{net.n} + 1 - next);
+  zeros(out, std::int64_t{net.n} + 1 - next);
 
   out.text(kLineBreak);
 
   out.text("b) ");
   if (net.k <= 0) {
     // Every user qualifies: f >= 0 >= k, friends or not.
-    for (std::int64_t u = 1; u <= net.n && !out.failed(); ++u) out.list_entry(u);
+    for (std::int64_t u = 1; u <= net.n && !out.failed(); ++u) list_entry(out, u);
   } else {
-    for (const std::int32_t u : listed) out.list_entry(u);
+    for (const std::int32_t u : listed) list_entry(out, u);
   }
   if (net.k <= 0 ? net.n <= 0 : listed.empty()) out.text("NU");
 }
 
-// Both reports for n >= 1: unp[u - 1] is the friend count of
-// user u, f[u - 1] his number of relations whose ends both have k friends.
+// Both reports for n >= 1: unp[u - 1] is the friend count of user u,
+// f[u - 1] his number of relations whose ends both have at least k friends.
 void write_by_tables(const Network& net, Output& out) {
   const auto index = [](std::int32_t u) { return static_cast<std::size_t>(u) - 1; };
   std::vector<std::int32_t> unp(static_cast<std::size_t>(net.n), 0);
@@ -63,7 +92,7 @@ void write_by_tables(const Network& net, Output& out) {
       if (f[index(u)] >= net.k) listed.push_back(u);
     }
   }
-  write_both(
+  write_report_a_then_b(
       net,
       [&](auto visit) {
         for (std::int32_t u = 1; u <= net.n; ++u) visit(u, unp[index(u)]);
@@ -92,7 +121,7 @@ void write_by_grouped_ends(const Network& net, Output& out) {
       if (f >= net.k) listed.push_back(u);
     });
   }
-  write_both(
+  write_report_a_then_b(
       net,
       [&](auto visit) {
         for_each_user(ends, [&](std::int32_t u, auto first, auto last) { visit(u, last - first); });

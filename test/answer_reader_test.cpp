@@ -108,12 +108,6 @@ TEST(AnswerReader, InputThatStops) {
   }
 }
 
-TEST(AnswerReader, ReadsFromAStreamBufferThatHoldsNothing) {
-  prieteni_test::UnbufferedInput bytes("  123 -45 +6x 2147483647 ");
-  std::istream in(&bytes);
-  EXPECT_EQ(answers_in(in), (std::vector<std::string>{"123", "-45", "?", "2147483647"}));
-}
-
 TEST(AnswerReader, SeparatorsAreTheSixWhiteSpaceCharacters) {
   EXPECT_EQ(answers_in(" 1\t2\n3\v4\f5\r6\r\n7 \n"),
             (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7"}));
@@ -129,13 +123,21 @@ TEST(AnswerReader, TokenOfAnyLengthIsReadWhole) {
   EXPECT_EQ(answers_in(zeros + "12 3"), (std::vector<std::string>{"12", "3"}));
 }
 
-TEST(AnswerReader, NumbersSplitAcrossPiecesOfInput) {
+TEST(AnswerReader, InputInPiecesOfAnySize) {
+  // A token split between pieces, or a stream buffer that holds nothing
+  // of its own, gives the same answers.
+  const std::string text = "  123 -45 +6x 2147483647 ";
+  const std::vector<std::string> answers = {"123", "-45", "?", "2147483647"};
   for (const std::size_t piece : {1U, 2U, 3U}) {
-    SCOPED_TRACE(piece);
-    PiecewiseInput pieces("  123 -45 +6x 2147483647 ", {piece});
+    SCOPED_TRACE("pieces of " + std::to_string(piece));
+    PiecewiseInput pieces(text, {piece});
     std::istream in(&pieces);
-    EXPECT_EQ(answers_in(in), (std::vector<std::string>{"123", "-45", "?", "2147483647"}));
+    EXPECT_EQ(answers_in(in), answers);
   }
+  SCOPED_TRACE("a stream buffer that holds nothing");
+  prieteni_test::UnbufferedInput bytes(text);
+  std::istream in(&bytes);
+  EXPECT_EQ(answers_in(in), answers);
 }
 
 TEST(AnswerReader, ShortAndLongTokensReadAlikeWhereverTheInputIsCut) {
@@ -164,28 +166,50 @@ TEST(AnswerReader, ShortAndLongTokensReadAlikeWhereverTheInputIsCut) {
   }
 }
 
-TEST(AnswerReader, FlushesOutputBeforeEveryWait) {
-  std::ostringstream screen;
-  std::vector<std::string> screens;  // what the screen held at each wait
-  PiecewiseInput lines("1\n2 3\n", {2}, [&] { screens.push_back(screen.str()); });
-  std::istream in(&lines);
+// Writes "A=", "B=", ... on `screen` before each read of an answer from
+// `input`, until the input ends.
+void prompt_for_every_answer(std::streambuf& input, std::ostream& screen) {
+  std::istream in(&input);
   Output out(screen);
   AnswerReader reader(in, out);
   std::int32_t value = 0;
-  out.text("A=");
-  ASSERT_EQ(reader.read(value), Answer::kNumber);
-  out.text("B=");
-  ASSERT_EQ(reader.read(value), Answer::kNumber);
-  out.text("C=");
-  ASSERT_EQ(reader.read(value), Answer::kNumber);
-  EXPECT_EQ(value, 3);
-  out.text("D=");
-  EXPECT_EQ(reader.read(value), Answer::kStopped);
+  for (char prompt = 'A'; prompt <= 'Z'; ++prompt) {
+    out.text(std::string(1, prompt) + "=");
+    if (reader.read(value) == Answer::kStopped) break;
+  }
   EXPECT_EQ(reader.stop(), Stop::kInputEnded);
-  // Each wait saw every prompt written before it: "B=" was on the screen
-  // when the reader went for "2 ", "C=" only when it went for "3\n".
-  EXPECT_EQ(screens, (std::vector<std::string>{"A=", "A=B=", "A=B=C=", "A=B=C=D="}));
 }
+
+TEST(AnswerReader, FlushesOutputBeforeEveryWait) {
+  {
+    SCOPED_TRACE("input in pieces of two bytes");
+    std::ostringstream screen;
+    std::vector<std::string> screens;  // what the screen held at each wait
+    PiecewiseInput lines("1\n2 3\n", {2}, [&] { screens.push_back(screen.str()); });
+    prompt_for_every_answer(lines, screen);
+    // Each wait saw every prompt written before it: "B=" was on the screen
+    // when the reader went for "2 ", "C=" only when it went for "3\n".
+    EXPECT_EQ(screens, (std::vector<std::string>{"A=", "A=B=", "A=B=C=", "A=B=C=D="}));
+  }
+  {
+    SCOPED_TRACE("a stream buffer that holds nothing, a byte arriving at a time");
+    std::ostringstream screen;
+    std::vector<std::string> screens;
+    prieteni_test::UnbufferedInput bytes("12\n5\n", [&] { screens.push_back(screen.str()); });
+    prompt_for_every_answer(bytes, screen);
+    // A byte arrives only when asked for: a reader that asked for two at
+    // once would wait for the second with the next prompt unseen.
+    EXPECT_EQ(screens,
+              (std::vector<std::string>{"A=", "A=", "A=", "A=B=", "A=B=", "A=B=C="}));
+  }
+}
+
+// A stream buffer that takes nothing: every write fails.
+class FullDisk : public std::streambuf {
+ protected:
+  int_type overflow(int_type) override { return traits_type::eof(); }
+  std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
 
 TEST(AnswerReader, EndAndFailureAreFinal) {
   std::istringstream empty("");
@@ -204,6 +228,29 @@ TEST(AnswerReader, EndAndFailureAreFinal) {
   for (int again = 0; again < 2; ++again) {
     EXPECT_EQ(failing.read(value), Answer::kStopped);
     EXPECT_EQ(failing.stop(), Stop::kInputFailed);
+  }
+}
+
+TEST(AnswerReader, StopsOnceAWriteHasFailed) {
+  // Whether the write fails at the flush before a wait, or was noted
+  // before the read, and however much input is held or still to come.
+  for (const char* input : {"", "1 2 3", "1 2 3 "}) {
+    for (const bool written_before : {false, true}) {
+      SCOPED_TRACE(std::string("input \"") + input + "\"" +
+                   (written_before ? ", failed before the read" : ", failed at the flush"));
+      std::istringstream in(input);
+      FullDisk full;
+      std::ostream stream(&full);
+      Output out(stream);
+      out.text("A=");
+      if (written_before) out.flush();
+      AnswerReader reader(in, out);
+      std::int32_t value = 0;
+      Answer answer = Answer::kNumber;
+      for (int read = 0; read < 5 && answer != Answer::kStopped; ++read) answer = reader.read(value);
+      EXPECT_EQ(answer, Answer::kStopped);
+      EXPECT_EQ(reader.stop(), Stop::kOutputFailed);
+    }
   }
 }
 

@@ -2,6 +2,8 @@
 // inputs too large or too odd to spell out.
 #include "dialogue.h"
 
+#include "answer_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -147,7 +149,9 @@ TEST(Dialogue, NothingMoreIsReadOnceAWriteHasFailed) {
   EXPECT_EQ(prieteni::run(in, out, err), 1);
   EXPECT_EQ(err.str(), kOutputFailed);
   const std::streamsize unread = in.rdbuf()->in_avail();
-  EXPECT_GT(unread, static_cast<std::streamsize>(input.size()) - (1 << 17));
+  // At most the reader's block, and what a stream buffer reads ahead of it.
+  EXPECT_GT(unread,
+            static_cast<std::streamsize>(input.size() - 2 * prieteni::AnswerReader::kBlock));
 }
 
 TEST(Dialogue, NoWaitForInputOnceAWriteHasFailed) {

@@ -1,5 +1,5 @@
-// Buffered output: numbers and texts wherever the buffer ends, runs of
-// zeros, and writes that fail.
+// Buffered output: numbers and texts wherever the buffer ends, and writes
+// that fail.
 #include "output.h"
 
 #include <gtest/gtest.h>
@@ -38,16 +38,18 @@ class ShortDisk : public std::streambuf {
 };
 
 TEST(Output, NumbersAndTextsWhereverTheBufferEnds) {
-  // The buffer holds 65536 bytes: a number or a text is written after
-  // every fill from well before its end to just past it.
-  for (std::size_t fill = 65536 - 48; fill <= 65536 + 4; ++fill) {
+  // A number or a text is written after every fill of the buffer from well
+  // before its end to just past it.
+  constexpr std::size_t kSize = Output::kBufferSize;
+  for (std::size_t fill = kSize - 48; fill <= kSize + 4; ++fill) {
     SCOPED_TRACE(fill);
     std::ostringstream text;
     Output out(text);
     const std::string filler(fill, 'x');
     out.text(filler);
     out.number(-9223372036854775807 - 1);
-    out.list_entry(2147483647);
+    out.number(2147483647);
+    out.text(" ");
     out.number(0);
     out.text("NU");
     out.flush();
@@ -67,21 +69,6 @@ TEST(Output, TextsLargerThanTheBuffer) {
   EXPECT_TRUE(same_bytes(text.str(), "a) " + large + " "));
 }
 
-TEST(Output, RunsOfZeros) {
-  for (const long long count : {-3LL, 0LL, 1LL, 2048LL, 2049LL, 100000LL}) {
-    SCOPED_TRACE(count);
-    std::ostringstream text;
-    Output out(text);
-    out.text("a) ");
-    out.zeros(count);
-    out.list_entry(5);
-    out.flush();
-    std::string expected = "a) ";
-    for (long long i = 0; i < count; ++i) expected += "0 ";
-    EXPECT_TRUE(same_bytes(text.str(), expected + "5 "));
-  }
-}
-
 TEST(Output, NothingIsWrittenAfterAFailedWrite) {
   // Room for 100 bytes: the first block fails part way, and what follows
   // is dropped, however large.
@@ -90,7 +77,7 @@ TEST(Output, NothingIsWrittenAfterAFailedWrite) {
   Output out(stream);
   out.text(std::string(70000, 'x'));
   EXPECT_TRUE(out.failed());
-  out.zeros(100000);
+  out.text(std::string(10, 'z'));
   out.text(std::string(200000, 'y'));
   out.number(7);
   out.flush();

@@ -45,22 +45,36 @@ class PiecewiseInput : public std::streambuf {
 
 // Hands out `text` a byte at a time and holds none of it, as std::cin's
 // buffer does while synchronised with stdio: in_avail() says 0 even when a
-// byte is ready.
+// byte is ready. Each byte arrives only when it is asked for, after a call
+// of `on_wait`, the time when a real console would make the reader wait.
 class UnbufferedInput : public std::streambuf {
  public:
-  explicit UnbufferedInput(std::string text) : text_(std::move(text)) {}
+  explicit UnbufferedInput(
+      std::string text, std::function<void()> on_wait = [] {})
+      : text_(std::move(text)), on_wait_(std::move(on_wait)) {}
 
  protected:
   int_type underflow() override {
+    arrive();
     return at_ < text_.size() ? traits_type::to_int_type(text_[at_]) : traits_type::eof();
   }
   int_type uflow() override {
+    arrive();
     return at_ < text_.size() ? traits_type::to_int_type(text_[at_++]) : traits_type::eof();
   }
 
  private:
+  // The byte at at_ (or the end) arrives, after a wait, unless it has.
+  void arrive() {
+    if (arrived_ > at_) return;
+    on_wait_();
+    arrived_ = at_ + 1;
+  }
+
   std::string text_;
+  std::function<void()> on_wait_;
   std::size_t at_ = 0;
+  std::size_t arrived_ = 0;
 };
 
 // Hands out `text` in one piece, then stops giving bytes in one of the ways

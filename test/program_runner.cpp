@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace prieteni_test {
@@ -51,6 +52,18 @@ void set_limit(int resource, long kib) {
   if (kib <= 0) return;
   const rlimit limit{static_cast<rlim_t>(kib) * 1024, static_cast<rlim_t>(kib) * 1024};
   if (setrlimit(resource, &limit) != 0) _exit(127);
+}
+
+// The write system calls of a process that has ended and is not yet
+// reaped, from Linux's /proc; -1 where that cannot be read.
+long write_calls_of(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string field;
+  long value = 0;
+  while (io >> field >> value) {
+    if (field == "syscw:") return value;
+  }
+  return -1;
 }
 
 }  // namespace
@@ -141,6 +154,7 @@ Finished run_program(const std::string& input, const Streams& streams, int timeo
     place(err_pipe[1], 2);
     set_limit(RLIMIT_AS, limits.address_space_kib);
     set_limit(RLIMIT_STACK, limits.stack_kib);
+    set_limit(RLIMIT_FSIZE, limits.file_size_kib);
     if (program.launcher.empty()) {
       execl(program.path.c_str(), program.path.c_str(), static_cast<char*>(nullptr));
     } else {
@@ -176,7 +190,16 @@ Finished run_program(const std::string& input, const Streams& streams, int timeo
     }
     for (const Capture& c : captures) done.wrote_too_much = done.wrote_too_much || c.over;
     if (ended && (events <= 0 || !read_any)) break;
-    if (!ended && wait4(pid, &wait_status, WNOHANG, &usage) == pid) ended = true;
+    if (!ended) {
+      // Ended, but left unreaped until its counts are read.
+      siginfo_t info{};
+      if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+          info.si_pid == pid) {
+        done.write_calls = write_calls_of(pid);
+        wait4(pid, &wait_status, 0, &usage);
+        ended = true;
+      }
+    }
     if (!ended && (done.wrote_too_much || std::chrono::steady_clock::now() > deadline)) {
       done.timed_out = !done.wrote_too_much;
       kill(pid, SIGKILL);

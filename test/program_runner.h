@@ -42,6 +42,7 @@ struct Finished {
   std::string out;              // standard output; empty when it went elsewhere
   std::string err;              // standard error
   long max_rss_kib = 0;         // peak resident set, of the launcher too if any
+  long write_calls = -1;        // write system calls made; -1 where not known
 };
 
 // Where the program's standard streams point. By default the input is the
@@ -57,6 +58,7 @@ struct Streams {
 struct Limits {
   long address_space_kib = 0;
   long stack_kib = 0;
+  long file_size_kib = 0;
 };
 
 // Runs the program under test with `input` on standard input; kills it

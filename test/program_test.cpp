@@ -22,6 +22,10 @@ namespace {
 
 bool program_under_test_is_windows() { return prieteni_test::program_under_test().windows; }
 
+// True when the program runs as itself, not through a launcher such as
+// Wine or qemu, whose own system calls and memory would count too.
+bool program_runs_alone() { return prieteni_test::program_under_test().launcher.empty(); }
+
 using prieteni_test::as_written;
 using prieteni_test::Finished;
 using prieteni_test::kHead;
@@ -62,7 +66,15 @@ TEST(ProgramRun, LargeNetworkAsModelled) {
   const Finished run = run_program(input, {}, 60);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
+  EXPECT_FALSE(run.wrote_too_much);
   EXPECT_TRUE(same_bytes(run.out, want));
+  if (program_runs_alone() && run.write_calls >= 0) {
+    // From a file nothing waits: the output goes out in large blocks, not
+    // an answer at a time (about 200000 writes here). Allowed: a write for
+    // every 8 KiB of output, and a flush for every block of input read.
+    const long bound = static_cast<long>(run.out.size() / 8192 + input.size() / 4096);
+    EXPECT_LT(run.write_calls, bound);
+  }
 }
 
 TEST(ProgramRun, HugeTokenIsRefusedInConstantMemory) {
@@ -106,6 +118,51 @@ TEST(ProgramRun, MemoryFollowsTheRelationsReadNotTheAnswers) {
   }
 }
 
+// The smallest address space, in KiB, in which the program completes the
+// typical dialogue: what it needs at start, whether its libraries are linked
+// statically or loaded at run time.
+long start_kib() {
+  static const long kib = [] {
+    long low = 0;            // too small
+    long high = 256 * 1024;  // enough
+    while (high - low > 16) {
+      const long mid = (low + high) / 2;
+      const Finished run =
+          run_program(prieteni_test::kTypicalInput, {}, 20, Limits{mid, 0, 0});
+      (run.status == 0 ? high : low) = mid;
+    }
+    return high;
+  }();
+  return kib;
+}
+
+TEST(ProgramLimits, MemoryThatRunsOutAtStartIsNamed) {
+  if (!prieteni_test::peak_memory_measured())
+    GTEST_SKIP() << "address-space limits are set on the Linux build alone, without sanitizers";
+  // Every limit from one that lets nothing start to one that lets the
+  // dialogue complete, in small steps: the program does not start, or it
+  // says memory ran out, or it completes; it never aborts.
+  const long enough = start_kib();
+  int named = 0;
+  for (long kib = enough - 1024; kib <= enough + 64; kib += 8) {
+    SCOPED_TRACE(std::to_string(kib) + " KiB");
+    const Finished run = run_program(prieteni_test::kTypicalInput, {}, 20, Limits{kib, 0, 0});
+    EXPECT_EQ(run.signal, 0);
+    if (run.status == 0) {
+      EXPECT_EQ(run.out, prieteni_test::kTypicalOutput);
+    } else if (run.status == 1) {
+      EXPECT_EQ(run.err, prieteni_test::kOutOfMemory);
+      ++named;
+    } else {
+      EXPECT_EQ(run.status, 127) << "not started: " << run.err;
+      EXPECT_EQ(run.out, "");
+    }
+  }
+  // The window where the program starts without the memory for its
+  // buffers was crossed.
+  EXPECT_GT(named, 0);
+}
+
 TEST(ProgramLimits, MemoryThatRunsOutEndsTheRunBeforeAnyReport) {
   if (!prieteni_test::peak_memory_measured())
     GTEST_SKIP() << "address-space limits are set on the Linux build alone, without sanitizers";
@@ -119,10 +176,13 @@ TEST(ProgramLimits, MemoryThatRunsOutEndsTheRunBeforeAnyReport) {
     std::string input;
     long address_space_kib;
   } cases[] = {
-      // The relations outgrow memory while they are read.
-      {"2000000 relations read under 20000 KiB", "3 2000000000 1\n" + pairs, 20000},
-      // The relations fit; counting their friends does not.
-      {"a chain of a million relations among 2000000 users under 24000 KiB", chain, 24000},
+      // The relations, 16 MB, outgrow memory while they are read.
+      {"2000000 relations read with 12 MB to spare", "3 2000000000 1\n" + pairs,
+       start_kib() + 12 * 1024},
+      // The relations, 8 MB, fit; counting their friends, 16 MB more, does
+      // not.
+      {"a chain of a million relations among 2000000 users with 16 MB to spare", chain,
+       start_kib() + 16 * 1024},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -131,7 +191,7 @@ TEST(ProgramLimits, MemoryThatRunsOutEndsTheRunBeforeAnyReport) {
     const prieteni_test::TempFile output;
     Streams to_file;
     to_file.stdout_path = output.path();
-    const Finished run = run_program(c.input, to_file, 60, Limits{c.address_space_kib, 0});
+    const Finished run = run_program(c.input, to_file, 60, Limits{c.address_space_kib, 0, 0});
     EXPECT_EQ(run.err, prieteni_test::kOutOfMemory);
     EXPECT_EQ(run.status, 1);
     std::ifstream file(output.path(), std::ios::binary | std::ios::ate);
@@ -147,7 +207,7 @@ TEST(ProgramLimits, MemoryThatRunsOutEndsTheRunBeforeAnyReport) {
 
 TEST(ProgramLimits, RunsOnASmallStack) {
   if (program_under_test_is_windows()) GTEST_SKIP() << "stack limits are set on the Linux build";
-  const Finished run = run_program(prieteni_test::kTypicalInput, {}, 20, Limits{0, 128});
+  const Finished run = run_program(prieteni_test::kTypicalInput, {}, 20, Limits{0, 128, 0});
   EXPECT_EQ(run.out, prieteni_test::kTypicalOutput);
   EXPECT_EQ(run.status, 0);
 }
@@ -168,6 +228,18 @@ TEST(FailingStreams, OutputThatCannotBeWritten) {
       EXPECT_FALSE(run.timed_out);
     }
   }
+}
+
+TEST(FailingStreams, OutputBeyondTheFileSizeLimitIsAFailedWrite) {
+  if (program_under_test_is_windows()) GTEST_SKIP() << "file size limits are set on Linux";
+  // A file may grow to 1 KiB; report a takes 600 KB.
+  const prieteni_test::TempFile output;
+  Streams to_file;
+  to_file.stdout_path = output.path();
+  const Finished run = run_program("300000 0 0\n", to_file, 20, Limits{0, 0, 1});
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.err, kOutputFailed);
+  EXPECT_EQ(run.status, 1);
 }
 
 TEST(FailingStreams, AFileShorterThanItsStatedSizeEndsTheInput) {

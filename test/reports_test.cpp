@@ -95,6 +95,17 @@ std::string counts_line(int n, const std::vector<Relation>& relations) {
   return line;
 }
 
+TEST(Reports, RunsOfUsersWithoutFriends) {
+  // Users without friends are written in runs of zeros: runs around the
+  // length of the block they are copied in, and their neighbours.
+  for (const int run : {0, 1, 2047, 2048, 2049, 4096, 4097, 100000}) {
+    SCOPED_TRACE(run);
+    const int n = run + 2;
+    EXPECT_EQ(reports(network(n, 1, {{1, n}})), counts_line(n, {{1, n}}) + "\r\nb) 1 " +
+                                                    std::to_string(n) + " ");
+  }
+}
+
 TEST(Reports, UsersFarApart) {
   // Users far above the number of relations: most of report a is zeros.
   EXPECT_EQ(reports(network(5000, 2, {{4000, 4999}, {4999, 4000}, {4999, 1}})),

@@ -18,6 +18,7 @@
 
 #include "program_runner.h"
 #include "texts.h"
+#include "transcripts.h"
 
 namespace {
 
@@ -37,10 +38,12 @@ constexpr std::size_t kMaxScreen = std::size_t{1} << 20;
 // `typed_ahead` is typed before the program starts: it waits in the
 // terminal's input queue, Ctrl-D included, as keys typed while a program is
 // busy do. With `stdout_path`, standard output goes there instead of the
-// screen.
+// screen. With `then`, a shell runs the program, then the commands `then` at
+// the same terminal.
 class Terminal {
  public:
-  explicit Terminal(const std::string& typed_ahead = "", const char* stdout_path = nullptr) {
+  explicit Terminal(const std::string& typed_ahead = "", const char* stdout_path = nullptr,
+                    const char* then = nullptr) {
     const std::string& program = prieteni_test::program_under_test().path;
     int slave = -1;
     if (openpty(&master_, &slave, nullptr, nullptr, nullptr) != 0) return;
@@ -59,7 +62,12 @@ class Terminal {
         if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) _exit(127);
         close(fd);
       }
-      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+      if (then != nullptr) {
+        const std::string script = std::string("\"$0\"; ") + then;
+        execl("/bin/sh", "sh", "-c", script.c_str(), program.c_str(), static_cast<char*>(nullptr));
+      } else {
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+      }
       _exit(127);
     }
     close(slave);
@@ -189,6 +197,18 @@ TEST_F(TerminalTest, AnswersTypedAheadOnOneLine) {
   std::string rest;
   EXPECT_EQ(t.exit_status(rest), 0);
   EXPECT_EQ(rest, "a) 1 1 \r\nb) 1 2 ");
+}
+
+TEST_F(TerminalTest, LinesTypedAfterTheLastAnswerAreLeftForTheNextReader) {
+  // The whole dialogue on one line, then a line for the shell's `read`,
+  // both typed before the program starts: it takes one line at a time, as
+  // head -n 1 or any line-by-line console program does.
+  Terminal t("4 4 2 1 2 2 3 3 1 3 4\nhello\n", nullptr, "read line; printf '[%s]' \"$line\"");
+  ASSERT_TRUE(t.started());
+  ASSERT_TRUE(t.shows(prieteni_test::kTypicalOutput));
+  std::string rest;
+  EXPECT_EQ(t.exit_status(rest), 0);
+  EXPECT_EQ(rest, "[hello]");
 }
 
 TEST_F(TerminalTest, CtrlDAtAPromptEndsTheRunWithoutReports) {

@@ -1,6 +1,7 @@
 // Test helper: whole dialogues, grouped by kind of input.
 #include "transcripts.h"
 
+#include "output.h"
 #include "texts.h"
 
 namespace prieteni_test {
@@ -33,6 +34,10 @@ std::string zeros(int count) {
   return list;
 }
 
+// The last user of a report a longer than the output buffer: the entries
+// "0 " of the users before him fill it once over.
+constexpr int kLastUser = static_cast<int>(prieteni::Output::kBufferSize / 2) + 1;
+
 std::vector<TranscriptGroup> make_groups() {
   const auto& pair = relation_prompts;
   std::vector<TranscriptGroup> groups;
@@ -58,8 +63,9 @@ std::vector<TranscriptGroup> make_groups() {
                      pair(8) + pair(9) + pair(10) + pair(11) +
                      "a) 1 2 2 2 2 2 2 2 2 2 2 1 \r\nb) 1 2 3 4 5 6 7 8 9 10 11 12 "),
         complete("report a longer than the output buffer, a count in its last bytes",
-                 "32769 1 1 1 32769",
-                 kHead + pair(1) + "a) 1 " + zeros(32767) + "1 \r\nb) 1 32769 ")}});
+                 std::to_string(kLastUser) + " 1 1 1 " + std::to_string(kLastUser),
+                 kHead + pair(1) + "a) 1 " + zeros(kLastUser - 2) + "1 \r\nb) 1 " +
+                     std::to_string(kLastUser) + " ")}});
   groups.push_back({"a user paired with himself",
                     {complete("one refusal", "2 1 1\n1 1\n1 2\n",
                               kHead + pair(1) + kSelfPair + pair(1) + "a) 1 1 \r\nb) 1 2 "),
