@@ -124,15 +124,13 @@ std::string_view message(Outcome outcome) {
 // while it lives.
 class MemoryReserve {
  public:
-  MemoryReserve() {
-    held_ = std::malloc(kSize);
-    installed_ = held_ != nullptr;
+  MemoryReserve() : installed_(take()) {
     if (installed_) previous_ = std::set_new_handler(&give_back);
   }
   ~MemoryReserve() {
     if (!installed_) return;
     std::set_new_handler(previous_);
-    std::free(held_);
+    std::free(held_);  // NOLINT(cppcoreguidelines-no-malloc,cppcoreguidelines-owning-memory)
     held_ = nullptr;
   }
   MemoryReserve(const MemoryReserve&) = delete;
@@ -145,14 +143,22 @@ class MemoryReserve {
   // Far more than an exception object and its header.
   static constexpr std::size_t kSize = 4096;
 
+  // NOLINTBEGIN(cppcoreguidelines-no-malloc,cppcoreguidelines-owning-memory)
+  static bool take() {
+    held_ = std::malloc(kSize);
+    return held_ != nullptr;
+  }
   static void give_back() {
     std::free(held_);
     held_ = nullptr;
     throw std::bad_alloc();
   }
+  // NOLINTEND(cppcoreguidelines-no-malloc,cppcoreguidelines-owning-memory)
 
+  // Static: a new-handler is a plain function.
+  // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
   static inline void* held_ = nullptr;
-  bool installed_ = false;
+  bool installed_;
   std::new_handler previous_ = nullptr;
 };
 

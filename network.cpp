@@ -51,13 +51,16 @@ std::vector<End> ends_by_user(const Network& net) {
   const int user_bits = net.n > 0 ? bit_width(static_cast<std::uint32_t>(net.n)) : 0;
   const int low_bits = std::max(0, user_bits - kBucketBits);
   const auto bucket = [&](std::int32_t u) { return static_cast<std::size_t>(u) >> low_bits; };
-  // Where each bucket starts, from one read of the relations.
-  std::vector<std::size_t> start((std::size_t{1} << kBucketBits) + 1, 0);
+  // Bucket b holds ends start[b] to start[b + 1], from one read of the
+  // relations: first the size of each, then their sums.
+  constexpr std::size_t kBuckets = std::size_t{1} << kBucketBits;
+  std::vector<std::size_t> start(kBuckets + 1, 0);
   for (const Relation& r : net.p) {
     for (const std::int32_t u : r) {
       if (is_user(net, u)) ++start[bucket(u) + 1];
     }
   }
+  const std::size_t largest = *std::max_element(start.begin(), start.end());
   std::partial_sum(start.begin(), start.end(), start.begin());
   std::vector<End> ends(start.back());
   std::vector<std::size_t> next(start.begin(), start.end() - 1);
@@ -71,11 +74,8 @@ std::vector<End> ends_by_user(const Network& net) {
   if (low_bits == 0) return ends;
   // Each bucket holds the ends of at most 2^low_bits users: sorted where
   // they lie, through a scratch area as large as the largest bucket.
-  std::size_t largest = 0;
-  for (std::size_t b = 0; b + 1 < start.size(); ++b)
-    largest = std::max(largest, start[b + 1] - start[b]);
   std::vector<End> scratch(largest);
-  for (std::size_t b = 0; b + 1 < start.size(); ++b) {
+  for (std::size_t b = 0; b < kBuckets; ++b) {
     sort_by_low_bits(ends.data() + start[b], start[b + 1] - start[b], low_bits, scratch.data());
   }
   return ends;

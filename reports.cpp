@@ -45,7 +45,7 @@ void zeros(Output& out, std::int64_t count) {
 // when k >= 1.
 template <typename ForEachCounted>
 void write_report_a_then_b(const Network& net, ForEachCounted for_each_counted,
-                const std::vector<std::int32_t>& listed, Output& out) {
+                           const std::vector<std::int32_t>& listed, Output& out) {
   out.text("a) ");
   std::int64_t next = 1;
   for_each_counted([&](std::int32_t u, std::int64_t count) {

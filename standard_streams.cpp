@@ -34,17 +34,19 @@ long read_standard_input(char* buf, std::size_t size) {
 }  // namespace
 
 StandardInput::int_type StandardInput::underflow() {
-  const long got = read_standard_input(buf_, sizeof buf_);
+  char* const first = buf_.data();
+  const long got = read_standard_input(first, buf_.size());
   if (got < 0) throw std::ios_base::failure("standard input cannot be read");
   if (got == 0) return traits_type::eof();
-  setg(buf_, buf_, buf_ + got);
-  return traits_type::to_int_type(buf_[0]);
+  setg(first, first, first + got);
+  return traits_type::to_int_type(*first);
 }
 
 void fail_oversized_writes() {
 #ifdef SIGXFSZ
-  // Ignored, the signal leaves the write to fail with EFBIG.
-  std::signal(SIGXFSZ, SIG_IGN);
+  // Ignored, the signal leaves the write to fail with EFBIG. Should that not
+  // take, the signal still ends the program, as it would have.
+  static_cast<void>(std::signal(SIGXFSZ, SIG_IGN));
 #endif
 }
 

@@ -2,6 +2,7 @@
 #ifndef PRIETENI_STANDARD_STREAMS_H_
 #define PRIETENI_STANDARD_STREAMS_H_
 
+#include <array>
 #include <cstddef>
 #include <streambuf>
 
@@ -28,7 +29,7 @@ class StandardInput : public std::streambuf {
  private:
   // A member, not a heap block: the program keeps its StandardInput in
   // static storage, where nothing can fail to be allocated.
-  char buf_[kBufferSize] = {};
+  std::array<char, kBufferSize> buf_{};
 };
 
 // Makes a write refused for the file's size (ulimit -f) fail like any other

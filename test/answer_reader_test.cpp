@@ -199,8 +199,7 @@ TEST(AnswerReader, FlushesOutputBeforeEveryWait) {
     prompt_for_every_answer(bytes, screen);
     // A byte arrives only when asked for: a reader that asked for two at
     // once would wait for the second with the next prompt unseen.
-    EXPECT_EQ(screens,
-              (std::vector<std::string>{"A=", "A=", "A=", "A=B=", "A=B=", "A=B=C="}));
+    EXPECT_EQ(screens, (std::vector<std::string>{"A=", "A=", "A=", "A=B=", "A=B=", "A=B=C="}));
   }
 }
 
@@ -247,7 +246,8 @@ TEST(AnswerReader, StopsOnceAWriteHasFailed) {
       AnswerReader reader(in, out);
       std::int32_t value = 0;
       Answer answer = Answer::kNumber;
-      for (int read = 0; read < 5 && answer != Answer::kStopped; ++read) answer = reader.read(value);
+      for (int read = 0; read < 5 && answer != Answer::kStopped; ++read)
+        answer = reader.read(value);
       EXPECT_EQ(answer, Answer::kStopped);
       EXPECT_EQ(reader.stop(), Stop::kOutputFailed);
     }

@@ -2,8 +2,6 @@
 // inputs too large or too odd to spell out.
 #include "dialogue.h"
 
-#include "answer_reader.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "answer_reader.h"
 #include "model.h"
 #include "piecewise_input.h"
 #include "same_bytes.h"

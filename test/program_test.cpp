@@ -123,12 +123,11 @@ TEST(ProgramRun, MemoryFollowsTheRelationsReadNotTheAnswers) {
 // statically or loaded at run time.
 long start_kib() {
   static const long kib = [] {
-    long low = 0;            // too small
-    long high = 256 * 1024;  // enough
+    long low = 0;             // too small
+    long high = 256L * 1024;  // enough
     while (high - low > 16) {
       const long mid = (low + high) / 2;
-      const Finished run =
-          run_program(prieteni_test::kTypicalInput, {}, 20, Limits{mid, 0, 0});
+      const Finished run = run_program(prieteni_test::kTypicalInput, {}, 20, Limits{mid, 0, 0});
       (run.status == 0 ? high : low) = mid;
     }
     return high;
@@ -178,11 +177,11 @@ TEST(ProgramLimits, MemoryThatRunsOutEndsTheRunBeforeAnyReport) {
   } cases[] = {
       // The relations, 16 MB, outgrow memory while they are read.
       {"2000000 relations read with 12 MB to spare", "3 2000000000 1\n" + pairs,
-       start_kib() + 12 * 1024},
+       start_kib() + 12L * 1024},
       // The relations, 8 MB, fit; counting their friends, 16 MB more, does
       // not.
       {"a chain of a million relations among 2000000 users with 16 MB to spare", chain,
-       start_kib() + 16 * 1024},
+       start_kib() + 16L * 1024},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

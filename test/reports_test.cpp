@@ -101,8 +101,8 @@ TEST(Reports, RunsOfUsersWithoutFriends) {
   for (const int run : {0, 1, 2047, 2048, 2049, 4096, 4097, 100000}) {
     SCOPED_TRACE(run);
     const int n = run + 2;
-    EXPECT_EQ(reports(network(n, 1, {{1, n}})), counts_line(n, {{1, n}}) + "\r\nb) 1 " +
-                                                    std::to_string(n) + " ");
+    EXPECT_EQ(reports(network(n, 1, {{1, n}})),
+              counts_line(n, {{1, n}}) + "\r\nb) 1 " + std::to_string(n) + " ");
   }
 }
 

@@ -22,8 +22,10 @@ namespace {
 // Reports are spelled out and compared up to this many users.
 constexpr long long kMaxSpelledUsers = 100000;
 // Above that, the program still runs while its output stays below this
-// size, counted rather than kept: 16 MB take about 20 ms.
-constexpr long long kMaxCountedOutput = 16 << 20;
+// size, counted rather than kept: 2 MB take about 30 ms here, so that one
+// input stays far below libFuzzer's -timeout=10 on a loaded machine, where
+// 8 MB once took 12 s.
+constexpr long long kMaxCountedOutput = 2 << 20;
 
 // Keeps the first `keep` bytes written and the last few; counts them all.
 class CountingSink : public std::streambuf {
