@@ -3,7 +3,7 @@
 #include <istream>
 
 #include "dialogue.h"
-#include "standard_streams.h"
+#include "platform.h"
 
 int main() {
   // The streams keep their default modes on every platform. On Windows that

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <numeric>
+#include <utility>
 
 namespace prieteni {
 
@@ -47,7 +48,21 @@ void sort_by_low_bits(End* ends, std::size_t count, int low_bits, End* scratch) 
 
 }  // namespace
 
-std::vector<End> ends_by_user(const Network& net) {
+void RelationTable::push_back(const Relation& r) {
+  if (blocks_.empty() || blocks_.back().size() == blocks_.back().capacity()) {
+    constexpr std::size_t kFirst = 512;
+    constexpr std::size_t kLargest = (std::size_t{2} << 20) / sizeof(Relation);
+    const std::size_t capacity =
+        blocks_.empty() ? kFirst : std::min(8 * blocks_.back().capacity(), kLargest);
+    Block block;
+    block.reserve(capacity);
+    blocks_.push_back(std::move(block));
+  }
+  blocks_.back().push_back(r);
+  ++size_;
+}
+
+LargeVector<End> ends_by_user(const Network& net) {
   const int user_bits = net.n > 0 ? bit_width(static_cast<std::uint32_t>(net.n)) : 0;
   const int low_bits = std::max(0, user_bits - kBucketBits);
   const auto bucket = [&](std::int32_t u) { return static_cast<std::size_t>(u) >> low_bits; };
@@ -62,7 +77,7 @@ std::vector<End> ends_by_user(const Network& net) {
   }
   const std::size_t largest = *std::max_element(start.begin(), start.end());
   std::partial_sum(start.begin(), start.end(), start.begin());
-  std::vector<End> ends(start.back());
+  LargeVector<End> ends(start.back());
   std::vector<std::size_t> next(start.begin(), start.end() - 1);
   std::size_t h = 0;
   for (const Relation& r : net.p) {
@@ -74,7 +89,7 @@ std::vector<End> ends_by_user(const Network& net) {
   if (low_bits == 0) return ends;
   // Each bucket holds the ends of at most 2^low_bits users: sorted where
   // they lie, through a scratch area as large as the largest bucket.
-  std::vector<End> scratch(largest);
+  LargeVector<End> scratch(largest);
   for (std::size_t b = 0; b < kBuckets; ++b) {
     sort_by_low_bits(ends.data() + start[b], start[b + 1] - start[b], low_bits, scratch.data());
   }

@@ -5,13 +5,76 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <initializer_list>
+#include <iterator>
 #include <vector>
+
+#include "platform.h"
 
 namespace prieteni {
 
 // One friendship relation: column 0 its first user, column 1 its second.
 using Relation = std::array<std::int32_t, 2>;
+
+// A buffer that grows with the network: its memory comes from
+// allocate_large().
+template <typename T>
+using LargeVector = std::vector<T, LargeAllocator<T>>;
+
+// The relations in the order entered, in blocks that are never moved: the
+// table grows without copying what it holds, so a million relations touch
+// 8 MB of fresh memory, where a vector that doubles would touch 16. The
+// blocks grow eightfold from 512 relations to 262144, 2 MiB: a huge page.
+class RelationTable {
+  using Block = LargeVector<Relation>;
+
+ public:
+  // Reads the relations in the order entered.
+  class const_iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = Relation;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const Relation*;
+    using reference = const Relation&;
+
+    const Relation& operator*() const { return (*block_)[i_]; }
+    const_iterator& operator++() {
+      if (++i_ == block_->size()) {
+        ++block_;
+        i_ = 0;
+      }
+      return *this;
+    }
+    bool operator==(const const_iterator& other) const {
+      return block_ == other.block_ && i_ == other.i_;
+    }
+    bool operator!=(const const_iterator& other) const { return !(*this == other); }
+
+   private:
+    friend class RelationTable;
+    const_iterator(const Block* block, std::size_t i) : block_(block), i_(i) {}
+    const Block* block_;
+    std::size_t i_;
+  };
+
+  RelationTable() = default;
+  RelationTable(std::initializer_list<Relation> relations)
+      : RelationTable(relations.begin(), relations.end()) {}
+  template <typename Iterator>
+  RelationTable(Iterator first, Iterator last) {
+    for (; first != last; ++first) push_back(*first);
+  }
+
+  void push_back(const Relation& r);
+  std::size_t size() const { return size_; }
+  const_iterator begin() const { return {blocks_.data(), 0}; }
+  const_iterator end() const { return {blocks_.data() + blocks_.size(), 0}; }
+
+ private:
+  std::vector<Block> blocks_;  // none empty
+  std::size_t size_ = 0;
+};
 
 // The network as the dialogue read it. A relation may name any 32-bit user
 // number; an end outside 1..n counts as a user without friends. No relation
@@ -19,9 +82,7 @@ using Relation = std::array<std::int32_t, 2>;
 struct Network {
   std::int32_t n = 0;  // number of users, numbered 1 to n
   std::int32_t k = 0;  // minimum number of friends
-  // The relations, in the order entered. A deque grows in blocks, never
-  // copied: a million relations touch 8 MB of fresh memory instead of 16.
-  std::deque<Relation> p;
+  RelationTable p;     // the relations, in the order entered
 };
 
 // True when `u` names a user of `net`: 1 <= u <= n.
@@ -39,14 +100,14 @@ inline std::size_t relation_of(End e) { return static_cast<std::size_t>(e & 0xff
 // stand together, in increasing order of user, each user's in the order
 // entered. The ends outside 1..n are left out.
 // REQUIRES: net.p.size() <= 2^32.
-std::vector<End> ends_by_user(const Network& net);
+LargeVector<End> ends_by_user(const Network& net);
 
 // Calls visit(u, first, last) for every user u who has an end in `ends`, in
 // the order of `ends`; [first, last) are his ends, so last - first is his
 // number of friends.
 // REQUIRES: `ends` is sorted, as ends_by_user() makes it.
 template <typename Visit>
-void for_each_user(const std::vector<End>& ends, Visit visit) {
+void for_each_user(const LargeVector<End>& ends, Visit visit) {
   for (auto first = ends.begin(); first != ends.end();) {
     const std::int32_t u = user_of(*first);
     auto last = first + 1;

@@ -45,7 +45,7 @@ void zeros(Output& out, std::int64_t count) {
 // when k >= 1.
 template <typename ForEachCounted>
 void write_report_a_then_b(const Network& net, ForEachCounted for_each_counted,
-                           const std::vector<std::int32_t>& listed, Output& out) {
+                           const LargeVector<std::int32_t>& listed, Output& out) {
   out.text("a) ");
   std::int64_t next = 1;
   for_each_counted([&](std::int32_t u, std::int64_t count) {
@@ -71,16 +71,16 @@ void write_report_a_then_b(const Network& net, ForEachCounted for_each_counted,
 // f[u - 1] his number of relations whose ends both have at least k friends.
 void write_by_tables(const Network& net, Output& out) {
   const auto index = [](std::int32_t u) { return static_cast<std::size_t>(u) - 1; };
-  std::vector<std::int32_t> unp(static_cast<std::size_t>(net.n), 0);
+  LargeVector<std::int32_t> unp(static_cast<std::size_t>(net.n), 0);
   for (const Relation& r : net.p) {
     for (const std::int32_t u : r) {
       if (is_user(net, u)) ++unp[index(u)];
     }
   }
-  std::vector<std::int32_t> listed;
+  LargeVector<std::int32_t> listed;
   if (net.k >= 1) {
     // An end outside 1..n has no friends: fewer than k.
-    std::vector<std::int32_t> f(unp.size(), 0);
+    LargeVector<std::int32_t> f(unp.size(), 0);
     for (const Relation& r : net.p) {
       if (is_user(net, r[0]) && is_user(net, r[1]) && unp[index(r[0])] >= net.k &&
           unp[index(r[1])] >= net.k) {
@@ -103,13 +103,13 @@ void write_by_tables(const Network& net, Output& out) {
 // Both reports, from the ends grouped by user: a user's friend count is the
 // length of his run of ends.
 void write_by_grouped_ends(const Network& net, Output& out) {
-  const std::vector<End> ends = ends_by_user(net);
-  std::vector<std::int32_t> listed;
+  const LargeVector<End> ends = ends_by_user(net);
+  LargeVector<std::int32_t> listed;
   if (net.k >= 1) {
     // For each relation, how many of its ends have at least k friends: it
     // qualifies when both do. A user with fewer than k friends has fewer
     // than k qualifying relations, and an end outside 1..n has no friends.
-    std::vector<std::uint8_t> ends_with_k(net.p.size(), 0);
+    LargeVector<std::uint8_t> ends_with_k(net.p.size(), 0);
     for_each_user(ends, [&](std::int32_t, auto first, auto last) {
       if (last - first < net.k) return;
       for (auto e = first; e != last; ++e) ++ends_with_k[relation_of(*e)];

@@ -14,6 +14,31 @@ using prieteni::End;
 using prieteni::Network;
 using prieteni::Relation;
 
+TEST(RelationTable, KeepsEveryRelationInTheOrderEntered) {
+  // Counts around the ends of the first blocks (512, then 4096 and 32768
+  // more, then 262144 a block) and past a few of the largest.
+  for (const std::size_t count :
+       {0U, 1U, 511U, 512U, 513U, 4608U, 4609U, 37375U, 37376U, 37377U, 299520U, 600000U}) {
+    SCOPED_TRACE(count);
+    prieteni::RelationTable p;
+    for (std::size_t h = 0; h < count; ++h) {
+      const auto u = static_cast<std::int32_t>(h);
+      p.push_back({u, -u});
+    }
+    EXPECT_EQ(p.size(), count);
+    std::size_t h = 0;
+    for (const Relation& r : p) {
+      const auto u = static_cast<std::int32_t>(h);
+      if (r != Relation{u, -u}) {
+        ADD_FAILURE() << "relation " << h << " is {" << r[0] << ", " << r[1] << "}";
+        break;
+      }
+      ++h;
+    }
+    EXPECT_EQ(h, count);
+  }
+}
+
 // (user, relation) for each end, in the order ends_by_user() gives them.
 std::vector<std::pair<std::int32_t, std::size_t>> grouped(const Network& net) {
   std::vector<std::pair<std::int32_t, std::size_t>> seen;
@@ -27,10 +52,12 @@ std::vector<std::pair<std::int32_t, std::size_t>> grouped(const Network& net) {
 // The same, from a plain stable sort of the ends in 1..n.
 std::vector<std::pair<std::int32_t, std::size_t>> sorted_plainly(const Network& net) {
   std::vector<std::pair<std::int32_t, std::size_t>> ends;
-  for (std::size_t h = 0; h < net.p.size(); ++h) {
-    for (const std::int32_t u : net.p[h]) {
+  std::size_t h = 0;
+  for (const Relation& r : net.p) {
+    for (const std::int32_t u : r) {
       if (u >= 1 && u <= net.n) ends.emplace_back(u, h);
     }
+    ++h;
   }
   std::stable_sort(ends.begin(), ends.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });

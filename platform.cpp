@@ -1,0 +1,110 @@
+// What differs by platform. Everything that depends on the platform is in
+// this file.
+#include "platform.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <ios>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
+namespace prieteni {
+
+namespace {
+
+// One read of the standard input descriptor: the number of bytes read, 0 at
+// the end of the input, -1 on an error. On Windows the descriptor keeps its
+// default text mode: a carriage return before a line feed is dropped, and
+// Ctrl-Z ends the input.
+long read_standard_input(char* buf, std::size_t size) {
+#ifdef _WIN32
+  return _read(0, buf, static_cast<unsigned>(size));
+#else
+  for (;;) {
+    const ssize_t got = read(STDIN_FILENO, buf, size);
+    if (got >= 0 || errno != EINTR) return static_cast<long>(got);
+  }
+#endif
+}
+
+#ifdef __linux__
+// The size of a huge page on x86-64 and most other Linux systems; where it
+// is larger, the buffers are still aligned to it and the kernel does what
+// it can.
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+std::size_t huge_pages_for(std::size_t bytes) { return (bytes + kHugePage - 1) / kHugePage; }
+
+// Maps `bytes`, a multiple of kHugePage, aligned to a huge page, and asks
+// for huge pages there; nullptr when the system gives no such mapping.
+void* map_on_huge_pages(std::size_t bytes) {
+  // One huge page more than asked for, to align within it; the rest goes
+  // back at once.
+  const std::size_t mapped = bytes + kHugePage;
+  void* const p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) return nullptr;
+  const auto start = reinterpret_cast<std::uintptr_t>(p);
+  const std::uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+  if (aligned != start) munmap(p, aligned - start);
+  munmap(reinterpret_cast<void*>(aligned + bytes), start + mapped - (aligned + bytes));
+  void* const buffer = reinterpret_cast<void*>(aligned);
+  // Refused where the kernel has no transparent huge pages: then 4 KiB
+  // pages, the same memory.
+  static_cast<void>(madvise(buffer, bytes, MADV_HUGEPAGE));
+  return buffer;
+}
+#endif
+
+}  // namespace
+
+void* allocate_large(std::size_t bytes) {
+#ifdef __linux__
+  if (bytes >= kLargeBytes) {
+    // As operator new does: the new-handler may make room, or throw.
+    for (;;) {
+      if (void* const p = map_on_huge_pages(huge_pages_for(bytes) * kHugePage)) return p;
+      const std::new_handler make_room = std::get_new_handler();
+      if (make_room == nullptr) throw std::bad_alloc();
+      make_room();
+    }
+  }
+#endif
+  return ::operator new(bytes);
+}
+
+void free_large(void* p, std::size_t bytes) noexcept {
+#ifdef __linux__
+  if (bytes >= kLargeBytes) {
+    munmap(p, huge_pages_for(bytes) * kHugePage);
+    return;
+  }
+#endif
+  ::operator delete(p);
+}
+
+StandardInput::int_type StandardInput::underflow() {
+  char* const first = buf_.data();
+  const long got = read_standard_input(first, buf_.size());
+  if (got < 0) throw std::ios_base::failure("standard input cannot be read");
+  if (got == 0) return traits_type::eof();
+  setg(first, first, first + got);
+  return traits_type::to_int_type(*first);
+}
+
+void fail_oversized_writes() {
+#ifdef SIGXFSZ
+  // Ignored, the signal leaves the write to fail with EFBIG. Should that not
+  // take, the signal still ends the program, as it would have.
+  static_cast<void>(std::signal(SIGXFSZ, SIG_IGN));
+#endif
+}
+
+}  // namespace prieteni

@@ -1,0 +1,76 @@
+// What differs by platform, in one place: reading standard input, writes
+// refused for the file's size, and the memory of large buffers.
+#ifndef PRIETENI_PLATFORM_H_
+#define PRIETENI_PLATFORM_H_
+
+#include <array>
+#include <cstddef>
+#include <new>
+#include <streambuf>
+
+namespace prieteni {
+
+// Standard input, read through a buffer of the program's own rather than
+// the C++ library's std::cin, whose buffering differs between libraries
+// (libc++ holds no bytes of its own and reports a read error as the end of
+// the input). Each refill is one read of the descriptor, of at most
+// kBufferSize bytes: at a terminal one typed line, from a file or a pipe a
+// large block. A read error is thrown from underflow(), which an istream
+// notes as badbit; a read that gives no bytes is the end of the input.
+class StandardInput : public std::streambuf {
+ public:
+  static constexpr std::size_t kBufferSize = std::size_t{1} << 16;
+
+  StandardInput() = default;
+  StandardInput(const StandardInput&) = delete;
+  StandardInput& operator=(const StandardInput&) = delete;
+
+ protected:
+  int_type underflow() override;
+
+ private:
+  // A member, not a heap block: the program keeps its StandardInput in
+  // static storage, where nothing can fail to be allocated.
+  std::array<char, kBufferSize> buf_{};
+};
+
+// Makes a write refused for the file's size (ulimit -f) fail like any other
+// write, where the system would otherwise end the program with a signal.
+void fail_oversized_writes();
+
+// Memory for a buffer that grows with the network. Where the system offers
+// huge pages (Linux), a buffer of at least kLargeBytes is placed on them:
+// a 2 MiB page takes one page fault where 4 KiB pages take 512. Elsewhere,
+// and wherever the system refuses, plain memory. Throws std::bad_alloc when
+// there is no memory at all.
+void* allocate_large(std::size_t bytes);
+// Gives back what allocate_large(bytes) returned.
+void free_large(void* p, std::size_t bytes) noexcept;
+
+// Buffers smaller than this take plain memory: a huge page for less would
+// raise the peak memory by more than it saves in page faults.
+inline constexpr std::size_t kLargeBytes = std::size_t{512} << 10;
+
+// A standard allocator over allocate_large(), for the containers that grow
+// with the network.
+template <typename T>
+struct LargeAllocator {
+  using value_type = T;
+
+  LargeAllocator() = default;
+  template <typename U>
+  explicit LargeAllocator(const LargeAllocator<U>& /*other*/) noexcept {}
+
+  T* allocate(std::size_t n) {
+    if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_alloc();
+    return static_cast<T*>(allocate_large(n * sizeof(T)));
+  }
+  void deallocate(T* p, std::size_t n) noexcept { free_large(p, n * sizeof(T)); }
+
+  friend bool operator==(LargeAllocator /*a*/, LargeAllocator /*b*/) { return true; }
+  friend bool operator!=(LargeAllocator /*a*/, LargeAllocator /*b*/) { return false; }
+};
+
+}  // namespace prieteni
+
+#endif  // PRIETENI_PLATFORM_H_
