@@ -14,11 +14,10 @@ namespace {
 // bits of their user numbers, then each bucket is sorted by the low bits,
 // kDigitBits at a time. Every step reads and writes memory in order, so the
 // cost follows the number of relations, not how the users are numbered: a
-// million relations with users numbered up to 4000000 or 50000000 take
-// 170 ms and 160 ms, where counting in a table indexed by user number, with
-// a sorted list above 2 million, took 460 ms and 630 ms, most of it cache
-// misses. Two thirds of what is left is the first touch of the 16 MB of
-// ends (page faults on this project's machines).
+// million relations with users numbered up to 4000000 or 50000000 take a
+// third and a quarter of the time that counting in a table indexed by user
+// number took, with a sorted list above 2 million users; most of that time
+// was cache misses.
 constexpr int kBucketBits = 11;
 constexpr int kDigitBits = 8;
 

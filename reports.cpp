@@ -19,7 +19,7 @@ void list_entry(Output& out, std::int64_t v) {
 
 // Writes `count` entries "0 " of a number list; nothing when count <= 0.
 // Copied in blocks of 2048 entries: report a for n = 200000000 and two
-// relations takes a sixteenth of the time it takes one entry at a time.
+// relations takes a twelfth of the time it takes one entry at a time.
 void zeros(Output& out, std::int64_t count) {
   static constexpr auto kRun = [] {
     std::array<char, 4096> run{};
@@ -140,13 +140,12 @@ void write_reports(const Network& net, Output& out, Counting counting) {
 }
 
 void write_reports(const Network& net, Output& out) {
-  // Tables take 8 bytes a user, the grouped ends 16 bytes a relation, and on
-  // this project's machines fresh memory is what costs most (a page fault a
-  // 4 KiB, about 3.6 ms a MiB). Tables win while they are not much larger
-  // than the ends and stay within the cache: with a million relations and
-  // k = 2, users numbered up to 100000 take 72 ms by tables against 135 ms
-  // by grouped ends, up to 1048576 121 ms against 170 ms, up to 4000000
-  // 219 ms against 174 ms.
+  // Tables take 8 bytes a user, the grouped ends 16 bytes a relation. Tables
+  // win while they stay within the cache: with a million relations and
+  // k = 2, they take 0.62 times the time of the grouped ends with users
+  // numbered up to 100000, 0.72 up to 1048576, and 0.96 up to 4000000,
+  // where they hold twice the ends' memory. Past 2^21 users, or far more
+  // users than ends, the grouped ends keep memory following the relations.
   constexpr std::int64_t kMaxTableUsers = std::int64_t{1} << 21;
   const std::int64_t table_users =
       std::min(kMaxTableUsers, 2 * static_cast<std::int64_t>(net.p.size()) + 1024);
