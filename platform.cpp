@@ -4,8 +4,8 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdint>
 #include <ios>
+#include <memory>
 
 #ifdef _WIN32
 #include <io.h>
@@ -49,13 +49,16 @@ void* map_on_huge_pages(std::size_t bytes) {
   // One huge page more than asked for, to align within it; the rest goes
   // back at once.
   const std::size_t mapped = bytes + kHugePage;
-  void* const p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (p == MAP_FAILED) return nullptr;
-  const auto start = reinterpret_cast<std::uintptr_t>(p);
-  const std::uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
-  if (aligned != start) munmap(p, aligned - start);
-  munmap(reinterpret_cast<void*>(aligned + bytes), start + mapped - (aligned + bytes));
-  void* const buffer = reinterpret_cast<void*>(aligned);
+  void* const mapping =
+      mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapping == MAP_FAILED) return nullptr;
+  void* aligned = mapping;
+  std::size_t space = mapped;
+  std::align(kHugePage, bytes, aligned, space);  // cannot fail: a huge page to spare
+  char* const first = static_cast<char*>(mapping);
+  char* const buffer = static_cast<char*>(aligned);
+  if (buffer != first) munmap(first, static_cast<std::size_t>(buffer - first));
+  munmap(buffer + bytes, static_cast<std::size_t>(first + mapped - (buffer + bytes)));
   // Refused where the kernel has no transparent huge pages: then 4 KiB
   // pages, the same memory.
   static_cast<void>(madvise(buffer, bytes, MADV_HUGEPAGE));

@@ -113,6 +113,15 @@ for c in "${spread_cases[@]:1}"; do
   row "$users users, $relations relations, k = $k" "$(ms "$dense")" "$(ms "${took[$name]}")" \
     "${spread_ratio[$name]}" "${peak[$name]}" "$faults"
 done
+# The same program built with LLVM's libc++ (the C++ library of macOS), when
+# .ci/run's libcxx step has built it: against this build, to /dev/null.
+libcxx=build/libcxx/prieteni
+if [ -x "$libcxx" ]; then
+  read -r native with_libcxx < <(medians "$prieteni < $data/large.in > /dev/null" \
+    "$libcxx < $data/large.in > /dev/null")
+  echo "the large network built with libc++, against this build: $(ms "$with_libcxx") ms against" \
+    "$(ms "$native") ms, ratio $(ratio "$with_libcxx" "$native")"
+fi
 growth=$(ratio "${took[large]}" "${took[tenth]}")
 echo "growth from the tenth to the large network: $growth times"
 echo "100 users, 100 relations: $(ms "$classic_alone") ms; no users, no relations: $(ms "$start") ms" \
