@@ -52,8 +52,8 @@ class AnswerReader {
     }
     // Most answers are one separator, then at most nine digits ended by a
     // separator within the held input: those are read here, inline, which
-    // saves a fifth of the large benchmark network's run (65 to 50 ms with
-    // the output to /dev/null). Everything else goes to read_token(), which
+    // saves a fifth of the large benchmark network's run (with the output to
+    // /dev/null). Everything else goes to read_token(), which
     // gives the same answers. The '\0' after the held input ends both the
     // separator and the digit scan without a bounds check.
     const char* p = pos_;

@@ -38,11 +38,10 @@ void zeros(Output& out, std::int64_t count) {
 }
 
 // Writes the reports in their order: report a, the line break that ends
-// it, then report b. for_each_counted(visit)
-// calls visit(u, count) for users in increasing order, every user with
-// friends among them; the users it skips are written as runs of zeros, so
-// a large n costs output only. `listed` holds the users report b lists
-// when k >= 1.
+// it, then report b. for_each_counted(visit) calls visit(u, count) for
+// users in increasing order, every user with friends among them; the users
+// it skips are written as runs of zeros, so a large n costs output only.
+// `listed` holds the users report b lists when k >= 1.
 template <typename ForEachCounted>
 void write_report_a_then_b(const Network& net, ForEachCounted for_each_counted,
                            const LargeVector<std::int32_t>& listed, Output& out) {
