@@ -50,7 +50,7 @@ void sort_by_low_bits(End* ends, std::size_t count, int low_bits, End* scratch) 
 void RelationTable::push_back(const Relation& r) {
   if (blocks_.empty() || blocks_.back().size() == blocks_.back().capacity()) {
     constexpr std::size_t kFirst = 512;
-    constexpr std::size_t kLargest = (std::size_t{2} << 20) / sizeof(Relation);
+    constexpr std::size_t kLargest = kHugePage / sizeof(Relation);
     const std::size_t capacity =
         blocks_.empty() ? kFirst : std::min(8 * blocks_.back().capacity(), kLargest);
     Block block;

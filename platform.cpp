@@ -36,12 +36,10 @@ long read_standard_input(char* buf, std::size_t size) {
 }
 
 #ifdef __linux__
-// The size of a huge page on x86-64 and most other Linux systems; where it
-// is larger, the buffers are still aligned to it and the kernel does what
-// it can.
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-
-std::size_t huge_pages_for(std::size_t bytes) { return (bytes + kHugePage - 1) / kHugePage; }
+// `bytes` rounded up to whole huge pages.
+std::size_t in_huge_pages(std::size_t bytes) {
+  return (bytes + kHugePage - 1) / kHugePage * kHugePage;
+}
 
 // Maps `bytes`, a multiple of kHugePage, aligned to a huge page, and asks
 // for huge pages there; nullptr when the system gives no such mapping.
@@ -73,7 +71,7 @@ void* allocate_large(std::size_t bytes) {
   if (bytes >= kLargeBytes) {
     // As operator new does: the new-handler may make room, or throw.
     for (;;) {
-      if (void* const p = map_on_huge_pages(huge_pages_for(bytes) * kHugePage)) return p;
+      if (void* const p = map_on_huge_pages(in_huge_pages(bytes))) return p;
       const std::new_handler make_room = std::get_new_handler();
       if (make_room == nullptr) throw std::bad_alloc();
       make_room();
@@ -86,7 +84,7 @@ void* allocate_large(std::size_t bytes) {
 void free_large(void* p, std::size_t bytes) noexcept {
 #ifdef __linux__
   if (bytes >= kLargeBytes) {
-    munmap(p, huge_pages_for(bytes) * kHugePage);
+    munmap(p, in_huge_pages(bytes));
     return;
   }
 #endif

@@ -52,6 +52,11 @@ void* allocate_large(std::size_t bytes);
 // Gives back what allocate_large(bytes) returned.
 void free_large(void* p, std::size_t bytes) noexcept;
 
+// The size of a huge page on x86-64 and most other Linux systems: large
+// buffers are aligned to it and rounded up to a multiple of it. Where pages
+// are larger, the kernel does what it can.
+inline constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
 // Buffers smaller than this take plain memory: a huge page for less would
 // raise the peak memory by more than it saves in page faults.
 inline constexpr std::size_t kLargeBytes = std::size_t{512} << 10;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "full_disk.h"
 #include "output.h"
 #include "piecewise_input.h"
 
@@ -16,6 +17,7 @@ using prieteni::Answer;
 using prieteni::AnswerReader;
 using prieteni::Output;
 using prieteni::Stop;
+using prieteni_test::FullDisk;
 using prieteni_test::InputThatStops;
 using prieteni_test::PiecewiseInput;
 
@@ -202,13 +204,6 @@ TEST(AnswerReader, FlushesOutputBeforeEveryWait) {
     EXPECT_EQ(screens, (std::vector<std::string>{"A=", "A=", "A=", "A=B=", "A=B=", "A=B=C="}));
   }
 }
-
-// A stream buffer that takes nothing: every write fails.
-class FullDisk : public std::streambuf {
- protected:
-  int_type overflow(int_type) override { return traits_type::eof(); }
-  std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
-};
 
 TEST(AnswerReader, EndAndFailureAreFinal) {
   std::istringstream empty("");

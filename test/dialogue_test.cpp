@@ -10,6 +10,7 @@
 #include <string>
 
 #include "answer_reader.h"
+#include "full_disk.h"
 #include "model.h"
 #include "piecewise_input.h"
 #include "same_bytes.h"
@@ -18,6 +19,7 @@
 
 namespace {
 
+using prieteni_test::FullDisk;
 using prieteni_test::InputThatStops;
 using prieteni_test::kHead;
 using prieteni_test::kInputEnded;
@@ -127,13 +129,6 @@ TEST(Dialogue, InputThatStopsEarly) {
     EXPECT_EQ(run.status, 1);
   }
 }
-
-// A stream buffer that takes nothing: every write fails.
-class FullDisk : public std::streambuf {
- protected:
-  int_type overflow(int_type) override { return traits_type::eof(); }
-  std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
-};
 
 TEST(Dialogue, NothingMoreIsReadOnceAWriteHasFailed) {
   // From a file nothing waits, so nothing is flushed before the output
