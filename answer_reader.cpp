@@ -13,6 +13,41 @@ void AnswerReader::stop_reading() {
   stop_ = in_.bad() ? Stop::kInputFailed : Stop::kInputEnded;
 }
 
+void AnswerReader::count_lines_to(const char* p) {
+  // The line feeds, then the last of them, which starts the line of `p`.
+  const std::int64_t feeds = std::count(counted_to_, p, '\n');
+  if (feeds != 0) {
+    line_ += feeds;
+    const char* feed = p;
+    while (*--feed != '\n') {
+    }
+    line_start_ = held_from_ + (feed + 1 - buf_.data());
+  }
+  counted_to_ = p;
+}
+
+void AnswerReader::keep_more(const char* first, const char* last) {
+  const std::size_t room = Token::kKeptBytes - kept_.text.size();
+  const auto length = static_cast<std::size_t>(last - first);
+  kept_.text.append(first, std::min(room, length));
+  if (length > room) kept_.cut = true;
+}
+
+void AnswerReader::keep_token(const char* last) {
+  if (token_start_ == nullptr) return;
+  count_lines_to(token_start_);
+  kept_.place = {line_, held_from_ + (token_start_ - buf_.data()) - line_start_ + 1};
+  kept_.text.clear();
+  kept_.cut = false;
+  keep_more(token_start_, last);
+  token_start_ = nullptr;
+}
+
+Token AnswerReader::last_token() {
+  keep_token(pos_);  // the token ends at pos_
+  return kept_;
+}
+
 bool AnswerReader::refill() {
   if (stop_ != Stop::kReading) return false;
   std::streambuf* const source = in_.rdbuf();
@@ -36,12 +71,17 @@ bool AnswerReader::refill() {
     // own still says 0.
     held = std::max<std::streamsize>(source->in_avail(), 1);
   }
+  // The input held so far makes room: its lines are counted first.
+  count_lines_to(end_);
   in_.read(buf_.data(), std::min<std::streamsize>(held, kBlock));
   const std::streamsize got = in_.gcount();
   if (got == 0) {
     stop_reading();
     return false;
   }
+  token_start_ = nullptr;
+  held_from_ += end_ - buf_.data();
+  counted_to_ = buf_.data();
   pos_ = buf_.data();
   end_ = buf_.data() + got;
   buf_[static_cast<std::size_t>(got)] = '\0';
@@ -56,34 +96,35 @@ bool AnswerReader::skip_separators() {
   }
 }
 
-void AnswerReader::skip_token() {
-  for (;;) {
-    while (pos_ != end_ && !is_separator(*pos_)) ++pos_;
-    if (pos_ != end_ || !refill()) return;
-  }
-}
-
 Answer AnswerReader::read_token(std::int32_t& value) {
   if (!skip_separators()) return Answer::kStopped;
+  token_start_ = pos_;
   const bool negative = *pos_ == '-';
   if (negative || *pos_ == '+') ++pos_;
   const std::int64_t limit = negative ? 2147483648LL : 2147483647LL;
   // Held at limit + 1 once past the range, so a token of any length fits.
   std::int64_t magnitude = 0;
   bool any_digit = false;
-  do {
-    for (; is_digit(*pos_); ++pos_) {
-      magnitude = std::min(magnitude * 10 + (*pos_ - '0'), limit + 1);
-      any_digit = true;
+  bool digits_only = true;
+  // The token, block by block, up to a separator or the end of the input.
+  for (;;) {
+    const char* const first = pos_;
+    for (; pos_ != end_ && !is_separator(*pos_); ++pos_) {
+      if (is_digit(*pos_)) {
+        magnitude = std::min(magnitude * 10 + (*pos_ - '0'), limit + 1);
+        any_digit = true;
+      } else {
+        digits_only = false;
+      }
     }
-    // The token goes on in the next block, or ends with the input.
-  } while (pos_ == end_ && refill());
-  if (failed()) return Answer::kStopped;
-  if (pos_ != end_ && !is_separator(*pos_)) {
-    skip_token();
-    return failed() ? Answer::kStopped : Answer::kRefused;
+    // Begun in a block gone by: what is kept of it grows here.
+    if (token_start_ == nullptr) keep_more(first, pos_);
+    if (pos_ != end_) break;
+    keep_token(end_);
+    if (!refill()) break;
   }
-  if (!any_digit || magnitude > limit) return Answer::kRefused;
+  if (failed()) return Answer::kStopped;
+  if (!digits_only || !any_digit || magnitude > limit) return Answer::kRefused;
   value = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
   return Answer::kNumber;
 }

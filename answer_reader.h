@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <istream>
+#include <string>
 #include <vector>
 
 #include "output.h"
@@ -25,6 +26,23 @@ enum class Answer {
   kStopped,  // nothing more is read; stop() says why
 };
 
+// Where a token starts: the line, counted from 1, a line ending at a line
+// feed; and the column, counted in bytes from 1.
+struct Place {
+  std::int64_t line = 1;
+  std::int64_t column = 1;
+};
+
+// The token read last, as the reader can name it.
+struct Token {
+  // The most bytes kept of a token: as many as a message shows.
+  static constexpr std::size_t kKeptBytes = kShownBytes;
+
+  Place place;
+  std::string text;  // its first kKeptBytes bytes
+  bool cut = false;  // true when the token is longer than `text`
+};
+
 // Splits the input into tokens at blank, tab, line feed, vertical tab, form
 // feed and carriage return. A token is a number when it is an optional "+"
 // or "-" followed by decimal digits only, with a value from -2147483648 to
@@ -38,7 +56,9 @@ class AnswerReader {
   // The most input held at once.
   static constexpr std::size_t kBlock = std::size_t{1} << 16;
 
-  AnswerReader(std::istream& in, Output& out) : in_(in), out_(out) {}
+  AnswerReader(std::istream& in, Output& out) : in_(in), out_(out) {
+    kept_.text.reserve(Token::kKeptBytes);
+  }
   AnswerReader(const AnswerReader&) = delete;
   AnswerReader& operator=(const AnswerReader&) = delete;
 
@@ -62,6 +82,7 @@ class AnswerReader {
     std::uint32_t magnitude = 0;  // wraps harmlessly on long tokens, which go below
     for (; is_digit(*q); ++q) magnitude = magnitude * 10 + static_cast<std::uint32_t>(*q - '0');
     if (q != p && q - p <= 9 && q != end_ && is_separator(*q)) {
+      token_start_ = p;
       pos_ = q;
       value = static_cast<std::int32_t>(magnitude);
       return Answer::kNumber;
@@ -72,12 +93,17 @@ class AnswerReader {
   // Why reading stopped; kReading while it goes on.
   Stop stop() const { return stop_; }
 
+  // The token of the last read(), where it starts and what it says.
+  // REQUIRES: the last read() returned kNumber or kRefused.
+  Token last_token();
+
  private:
   // Blank, or one of tab, line feed, vertical tab, form feed, carriage return.
   static bool is_separator(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
   static bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-  // Reads any token, the input arriving piece by piece.
+  // Reads any token, the input arriving piece by piece. A token that is not
+  // a number is read to its end, and refused whole.
   Answer read_token(std::int32_t& value);
 
   // Makes pos_ < end_ true, or returns false when nothing more is read;
@@ -94,8 +120,15 @@ class AnswerReader {
   // Moves pos_ to the start of the next token; false when there is none.
   bool skip_separators();
 
-  // Moves past the rest of a token that is not a number.
-  void skip_token();
+  // Counts the lines of the held input up to `p`, a place at or after the
+  // last one counted.
+  void count_lines_to(const char* p);
+
+  // Keeps the place and the first bytes of the token begun at token_start_
+  // and held up to `last`, before the input held moves on.
+  void keep_token(const char* last);
+  // Keeps more of that token, up to Token::kKeptBytes in all.
+  void keep_more(const char* first, const char* last);
 
   std::istream& in_;
   Output& out_;
@@ -107,6 +140,19 @@ class AnswerReader {
   const char* pos_ = buf_.data();
   const char* end_ = buf_.data();
   Stop stop_ = Stop::kReading;
+
+  // Lines are counted as late as can be: up to a token when its place is
+  // asked for, and the rest of the held input when it moves on; one scan of
+  // the input in all, and none of it on the quick path above.
+  std::int64_t held_from_ = 0;  // the input's offset of buf_[0]
+  const char* counted_to_ = buf_.data();
+  std::int64_t line_ = 1;        // the line of counted_to_
+  std::int64_t line_start_ = 0;  // the input's offset of that line's first byte
+
+  // The token read last: its first byte while it lies in the held input;
+  // nullptr once the input held has moved on, and kept_ holds it.
+  const char* token_start_ = nullptr;
+  Token kept_;
 };
 
 }  // namespace prieteni

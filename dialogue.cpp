@@ -1,4 +1,4 @@
-// The console dialogue of prieteni.
+// The console dialogue of prieteni, and its batch mode.
 #include "dialogue.h"
 
 #include <cstddef>
@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <new>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "answer_reader.h"
 #include "network.h"
@@ -17,103 +19,160 @@ namespace prieteni {
 
 namespace {
 
-// What is asked: the text, after the number of the relation when there is one.
-struct Prompt {
-  std::string_view text;
-  std::int32_t ordinal = 0;  // 0: no number in front
+// One answer: its prompt, after the number of the relation when there is
+// one, and what batch mode calls it when it is refused.
+struct Question {
+  std::string_view prompt;
+  std::string_view answer;   // "numarul de utilizatori", ...
+  std::int32_t ordinal = 0;  // 0: no relation number
 };
 
-// Writes the prompt and reads one answer into `value`, asking again after
-// each refused token. False when reading stopped: reader.stop() says why.
-bool ask(AnswerReader& reader, Output& out, Prompt prompt, std::int32_t& value) {
-  for (;;) {
-    if (prompt.ordinal != 0) out.number(prompt.ordinal);
-    out.text(prompt.text);
-    switch (reader.read(value)) {
-      case Answer::kNumber:
-        return true;
-      case Answer::kStopped:
-        return false;
-      case Answer::kRefused:
-        out.text(kLineBreak);
-        out.text(
-            "Raspunsul trebuie sa fie un numar intreg intre -2147483648 si 2147483647, dati din "
-            "nou !");
-        out.text(kLineBreak);
-        break;
+// Why batch mode refused its input.
+struct Refusal {
+  enum class Kind {
+    kNotANumber,  // the token is not a signed 32-bit decimal
+    kSelfPair,    // the second user of a relation is its first
+    kMoreInput,   // something follows the last relation
+  };
+  Kind kind = Kind::kNotANumber;
+  Question question;  // the answer refused; for kMoreInput, the last one
+  Token token;
+  std::int32_t relations = 0;  // for kMoreInput: the number of relations m
+};
+
+// Reads the answers, in either mode; in batch mode, keeps why it refused.
+class Answers {
+ public:
+  Answers(AnswerReader& reader, Output& out, Mode mode)
+      : reader_(reader), out_(out), batch_(mode == Mode::kBatch) {}
+
+  // Reads one answer into `value`: in the dialogue after its prompt, asking
+  // again after each refused token. False when reading stopped, or batch
+  // mode refused the answer.
+  bool ask(const Question& question, std::int32_t& value) {
+    for (;;) {
+      if (!batch_) {
+        if (question.ordinal != 0) out_.number(question.ordinal);
+        out_.text(question.prompt);
+      }
+      switch (reader_.read(value)) {
+        case Answer::kNumber:
+          return true;
+        case Answer::kStopped:
+          return false;
+        case Answer::kRefused:
+          if (batch_) return refuse(Refusal::Kind::kNotANumber, question);
+          out_.text(kLineBreak);
+          out_.text(
+              "Raspunsul trebuie sa fie un numar intreg intre -2147483648 si 2147483647, dati "
+              "din nou !");
+          out_.text(kLineBreak);
+          break;
+      }
     }
   }
-}
+
+  // A relation whose second user, just read for `second`, is its first:
+  // true when the relation is to be asked again.
+  bool self_pair(const Question& second) {
+    if (batch_) return refuse(Refusal::Kind::kSelfPair, second);
+    out_.text(kLineBreak);
+    out_.text("Un utilizator nu poate fi prieten cu el insusi, dati drum din nou !");
+    out_.text(kLineBreak);
+    return true;
+  }
+
+  // After the last of `m` relations, whose last answer was `last`: true
+  // when nothing but white space follows to the end of the input, or in the
+  // dialogue, which reads no further.
+  bool nothing_more(const Question& last, std::int32_t m) {
+    if (!batch_) return true;
+    std::int32_t value = 0;
+    if (reader_.read(value) == Answer::kStopped) return reader_.stop() == Stop::kInputEnded;
+    refuse(Refusal::Kind::kMoreInput, last);
+    refusal_->relations = m;
+    return false;
+  }
+
+  const std::optional<Refusal>& refusal() const { return refusal_; }
+
+ private:
+  // Keeps why the token just read is refused; false.
+  bool refuse(Refusal::Kind kind, const Question& question) {
+    refusal_ = Refusal{kind, question, reader_.last_token(), 0};
+    return false;
+  }
+
+  AnswerReader& reader_;
+  Output& out_;
+  bool batch_;
+  std::optional<Refusal> refusal_;
+};
 
 // Reads n, m, k, then the m relations, refusing a user paired with himself.
-// The network once the dialogue is complete; nothing when reading stopped
-// before: reader.stop() says why.
-std::optional<Network> read_network(AnswerReader& reader, Output& out) {
+// The network once every answer is in; nothing when reading stopped, or
+// batch mode refused an answer, before that.
+std::optional<Network> read_network(Answers& answers) {
+  static constexpr Question kUsers{"Numar de utilizatori=", "numarul de utilizatori"};
+  static constexpr Question kRelations{"Numar de relatii de prietenie=",
+                                       "numarul de relatii de prietenie"};
+  static constexpr Question kMinimum{"Numar minim de prieteni=", "numarul minim de prieteni"};
   Network net;
   std::int32_t m = 0;
-  if (!ask(reader, out, {"Numar de utilizatori="}, net.n) ||
-      !ask(reader, out, {"Numar de relatii de prietenie="}, m) ||
-      !ask(reader, out, {"Numar minim de prieteni="}, net.k)) {
+  if (!answers.ask(kUsers, net.n) || !answers.ask(kRelations, m) ||
+      !answers.ask(kMinimum, net.k)) {
     return std::nullopt;
   }
   // The table grows with the relations actually entered: a large m followed
   // by end of input costs nothing.
+  Question last = kMinimum;
   for (std::int32_t i = 0; i < m;) {
+    const Question first{" Cuplu de prieteni, primul=", "primul utilizator al relatiei", i + 1};
+    const Question second{" Cuplu de prieteni, al doilea=", "al doilea utilizator al relatiei",
+                          i + 1};
     Relation r{};
-    if (!ask(reader, out, {" Cuplu de prieteni, primul=", i + 1}, r[0]) ||
-        !ask(reader, out, {" Cuplu de prieteni, al doilea=", i + 1}, r[1])) {
-      return std::nullopt;
-    }
+    if (!answers.ask(first, r[0]) || !answers.ask(second, r[1])) return std::nullopt;
     if (r[0] == r[1]) {
-      out.text(kLineBreak);
-      out.text("Un utilizator nu poate fi prieten cu el insusi, dati drum din nou !");
-      out.text(kLineBreak);
+      if (!answers.self_pair(second)) return std::nullopt;
     } else {
       net.p.push_back(r);
       ++i;
     }
+    last = second;
   }
+  if (!answers.nothing_more(last, m)) return std::nullopt;
   return net;
 }
 
-// How a run ends.
-enum class Outcome {
-  kComplete,      // both reports written
-  kInputEnded,    // the input ended before the dialogue was complete
-  kInputFailed,   // the input could not be read
-  kOutputFailed,  // the output could not be written
-  kOutOfMemory,   // memory ran out
-};
-
-// The outcome of a dialogue that stopped reading for `stop`.
-Outcome outcome_of(Stop stop) {
-  switch (stop) {
-    case Stop::kReading:  // read_network() returns only once reading stopped
-    case Stop::kInputEnded:
-      return Outcome::kInputEnded;
-    case Stop::kInputFailed:
-      return Outcome::kInputFailed;
-    case Stop::kOutputFailed:
-      return Outcome::kOutputFailed;
-  }
-  return Outcome::kInputFailed;
+// The answer a question stands for: "numarul de utilizatori", "primul
+// utilizator al relatiei 3", ...
+std::string answer_to(const Question& question) {
+  std::string answer(question.answer);
+  if (question.ordinal != 0) answer += " " + std::to_string(question.ordinal);
+  return answer;
 }
 
-// What standard error says when a run does not complete.
-std::string_view message(Outcome outcome) {
-  switch (outcome) {
-    case Outcome::kComplete:
+// What standard error says when batch mode refuses its input.
+std::string describe(const Refusal& refusal) {
+  const Place& place = refusal.token.place;
+  std::string said = "Linia " + std::to_string(place.line) + ", coloana " +
+                     std::to_string(place.column) + ": " + quoted(refusal.token.text, refusal.token.cut);
+  switch (refusal.kind) {
+    case Refusal::Kind::kNotANumber:
+      said += ", raspunsul pentru " + answer_to(refusal.question) +
+              ", nu este un numar intreg intre -2147483648 si 2147483647";
       break;
-    case Outcome::kInputEnded:
-      return "Intrarea s-a incheiat inainte de sfarsitul dialogului; nu se scrie niciun raport.";
-    case Outcome::kInputFailed:
-      return "Intrarea standard nu a putut fi citita; nu se scrie niciun raport.";
-    case Outcome::kOutputFailed:
-      return "Iesirea standard nu a putut fi scrisa.";
-    case Outcome::kOutOfMemory:
-      return "Memoria nu ajunge pentru aceasta retea; nu se scrie niciun raport.";
+    case Refusal::Kind::kSelfPair:
+      said += ", raspunsul pentru " + answer_to(refusal.question) +
+              ", este chiar primul utilizator al relatiei: un utilizator nu poate fi prieten cu "
+              "el insusi";
+      break;
+    case Refusal::Kind::kMoreInput:
+      said += " urmeaza dupa ultimul raspuns asteptat, " + answer_to(refusal.question) +
+              ": numarul de relatii anuntat este " + std::to_string(refusal.relations);
+      break;
   }
-  return {};
+  return said + "; nu se scrie niciun raport.";
 }
 
 // Memory held back while the dialogue runs, given back when an allocation
@@ -162,39 +221,100 @@ class MemoryReserve {
   std::new_handler previous_ = nullptr;
 };
 
-// The whole dialogue and both reports: how it ended.
-Outcome converse(std::istream& input, std::ostream& output) {
+// How a run ends.
+enum class Outcome {
+  kComplete,      // both reports written
+  kInputEnded,    // the input ended before the last answer
+  kInputFailed,   // the input could not be read
+  kRefused,       // batch mode refused an answer
+  kOutputFailed,  // the output could not be written
+  kOutOfMemory,   // memory ran out
+};
+
+// How a run ended, and in batch mode what was refused.
+struct Ending {
   Outcome outcome = Outcome::kComplete;
+  std::optional<Refusal> refusal;
+};
+
+// Reads the answers and writes both reports. Of what may go wrong, the
+// first that applies decides how the run ends: a failed write (nobody saw
+// what came after it), then memory that ran out, then a refused answer or
+// why reading stopped.
+Ending converse(std::istream& input, std::ostream& output, Mode mode) {
+  bool output_failed = false;
+  bool out_of_memory = false;
+  bool complete = false;
+  Stop stop = Stop::kReading;
+  std::optional<Refusal> refusal;
   try {
     Output out(output);
     AnswerReader reader(input, out);
+    Answers answers(reader, out, mode);
     try {
-      if (const std::optional<Network> net = read_network(reader, out)) {
+      if (const std::optional<Network> net = read_network(answers)) {
         write_reports(*net, out);
-      } else {
-        outcome = outcome_of(reader.stop());
+        complete = true;
       }
     } catch (const std::bad_alloc&) {
       // Thrown before report a's first byte: the prompts written so far
       // still reach the console.
-      outcome = Outcome::kOutOfMemory;
+      out_of_memory = true;
     }
     out.flush();
-    if (out.failed()) outcome = Outcome::kOutputFailed;
+    output_failed = out.failed();
+    stop = reader.stop();
+    refusal = answers.refusal();
   } catch (const std::bad_alloc&) {
-    outcome = Outcome::kOutOfMemory;  // not even the buffers could be had
+    out_of_memory = true;  // not even the buffers could be had
   }
-  return outcome;
+  if (output_failed) return {Outcome::kOutputFailed, std::nullopt};
+  if (out_of_memory) return {Outcome::kOutOfMemory, std::nullopt};
+  if (complete) return {Outcome::kComplete, std::nullopt};
+  if (refusal) return {Outcome::kRefused, std::move(refusal)};
+  return {stop == Stop::kInputFailed ? Outcome::kInputFailed : Outcome::kInputEnded,
+          std::nullopt};
+}
+
+// What standard error says when a run does not complete, but for a refused
+// answer: texts that take no memory to write.
+std::string_view message(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::kComplete:
+      break;
+    case Outcome::kInputEnded:
+      return "Intrarea s-a incheiat inainte de sfarsitul dialogului; nu se scrie niciun raport.";
+    case Outcome::kInputFailed:
+      return "Intrarea standard nu a putut fi citita; nu se scrie niciun raport.";
+    case Outcome::kRefused:
+      return "Intrarea nu poate fi citita ca retea; nu se scrie niciun raport.";
+    case Outcome::kOutputFailed:
+      return kOutputFailedMessage;
+    case Outcome::kOutOfMemory:
+      return "Memoria nu ajunge pentru aceasta retea; nu se scrie niciun raport.";
+  }
+  return {};
 }
 
 }  // namespace
 
-int run(std::istream& input, std::ostream& output, std::ostream& errors) {
+int run(std::istream& input, std::ostream& output, std::ostream& errors, Mode mode) {
   const MemoryReserve reserve;
   // Without the reserve, not even an exception can be counted on.
-  const Outcome outcome = reserve.held() ? converse(input, output) : Outcome::kOutOfMemory;
-  if (outcome == Outcome::kComplete) return 0;
-  errors << kLineBreak << message(outcome) << kLineBreak;
+  const Ending ending =
+      reserve.held() ? converse(input, output, mode) : Ending{Outcome::kOutOfMemory, {}};
+  if (ending.outcome == Outcome::kComplete) return 0;
+  errors << kLineBreak;
+  if (ending.refusal) {
+    try {
+      errors << describe(*ending.refusal);
+    } catch (const std::bad_alloc&) {
+      errors << message(ending.outcome);  // the refusal, without its details
+    }
+  } else {
+    errors << message(ending.outcome);
+  }
+  errors << kLineBreak;
   return 1;
 }
 

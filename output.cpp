@@ -3,6 +3,31 @@
 
 namespace prieteni {
 
+std::string quoted(std::string_view text, bool cut) {
+  static constexpr std::string_view kHex = "0123456789abcdef";
+  if (text.size() > kShownBytes) {
+    text = text.substr(0, kShownBytes);
+    cut = true;
+  }
+  std::string shown = "\"";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      shown += '\\';
+      shown += c;
+    } else if (byte >= 0x20 && byte < 0x7f) {
+      shown += c;
+    } else {
+      shown += "\\x";
+      shown += kHex[byte >> 4];
+      shown += kHex[byte & 0xfU];
+    }
+  }
+  shown += '"';
+  if (cut) shown += "...";
+  return shown;
+}
+
 void Output::write_out(std::string_view s) {
   if (failed_) return;
   out_.write(s.data(), static_cast<std::streamsize>(s.size()));

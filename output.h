@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <ostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,6 +14,18 @@ namespace prieteni {
 
 // The program's only line break, whatever the platform.
 inline constexpr std::string_view kLineBreak = "\r\n";
+
+// What standard error says when the output could not be written.
+inline constexpr std::string_view kOutputFailedMessage = "Iesirea standard nu a putut fi scrisa.";
+
+// The most bytes a message shows of what it quotes.
+inline constexpr std::size_t kShownBytes = 32;
+
+// `text` as a message quotes it: between double quotes, its first
+// kShownBytes bytes; printable ASCII as it is, but for '"' and '\', which
+// a '\' goes before, and every other byte as \xHH. "..." follows when the
+// text is longer, or when `cut` says it was cut before.
+std::string quoted(std::string_view text, bool cut = false);
 
 // Collects what the program writes and hands it to `out` in large blocks.
 // Nothing reaches `out` before the buffer fills or flush() is called, so the

@@ -168,6 +168,76 @@ TEST(AnswerReader, ShortAndLongTokensReadAlikeWhereverTheInputIsCut) {
   }
 }
 
+TEST(AnswerReader, NamesThePlaceAndTheTextOfEachToken) {
+  // Lines end at line feeds; columns count bytes, carriage returns and tabs
+  // too. Long tokens are kept to their first 32 bytes.
+  const std::string long_token = "1" + std::string(39, 'x');
+  const std::string text = "12 -3\n\n\t +4\r\nab\xff\n  " + long_token + " 5\r\n\n7";
+  const struct {
+    const char* text;
+    std::int64_t line;
+    std::int64_t column;
+    bool cut;
+  } tokens[] = {{"12", 1, 1, false},       {"-3", 1, 4, false}, {"+4", 3, 3, false},
+                {"ab\xff", 4, 1, false},   {nullptr, 5, 3, true}, {"5", 5, 44, false},
+                {"7", 7, 1, false}};
+  const auto check = [&](std::istream& in) {
+    std::ostringstream sink;
+    Output out(sink);
+    AnswerReader reader(in, out);
+    for (const auto& t : tokens) {
+      const std::string want = t.text != nullptr ? t.text : long_token.substr(0, 32);
+      SCOPED_TRACE(testing::PrintToString(want));
+      std::int32_t value = 0;
+      ASSERT_NE(reader.read(value), Answer::kStopped);
+      const prieteni::Token token = reader.last_token();
+      EXPECT_EQ(token.place.line, t.line);
+      EXPECT_EQ(token.place.column, t.column);
+      EXPECT_EQ(token.text, want);
+      EXPECT_EQ(token.cut, t.cut);
+    }
+  };
+  for (const std::size_t piece : {1U, 2U, 3U, 5U, 4096U}) {
+    SCOPED_TRACE("pieces of " + std::to_string(piece));
+    PiecewiseInput pieces(text, {piece});
+    std::istream in(&pieces);
+    check(in);
+  }
+  {
+    SCOPED_TRACE("a stream buffer that holds nothing");
+    prieteni_test::UnbufferedInput bytes(text);
+    std::istream in(&bytes);
+    check(in);
+  }
+}
+
+TEST(AnswerReader, CountsLinesAcrossFullBlocks) {
+  // Lines and a token that straddle the reader's blocks, in their middle
+  // and at their edges.
+  const std::size_t block = AnswerReader::kBlock;
+  for (const std::size_t before : {block - 3, block - 2, block - 1, block, 3 * block}) {
+    SCOPED_TRACE(std::to_string(before) + " bytes of short lines first");
+    std::string text;
+    std::int64_t lines = 0;
+    while (text.size() + 2 <= before) {
+      text += "1\n";
+      ++lines;
+    }
+    text += std::string(before - text.size(), ' ') + "  yz";
+    std::istringstream in(text);
+    std::ostringstream sink;
+    Output out(sink);
+    AnswerReader reader(in, out);
+    std::int32_t value = 0;
+    for (std::int64_t i = 0; i < lines; ++i) ASSERT_EQ(reader.read(value), Answer::kNumber);
+    ASSERT_EQ(reader.read(value), Answer::kRefused);
+    const prieteni::Token token = reader.last_token();
+    EXPECT_EQ(token.place.line, lines + 1);
+    EXPECT_EQ(token.place.column, static_cast<std::int64_t>(text.size() - 2 - 2 * lines + 1));
+    EXPECT_EQ(token.text, "yz");
+  }
+}
+
 // Writes "A=", "B=", ... on `screen` before each read of an answer from
 // `input`, until the input ends.
 void prompt_for_every_answer(std::streambuf& input, std::ostream& screen) {

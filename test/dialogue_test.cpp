@@ -8,6 +8,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "answer_reader.h"
 #include "full_disk.h"
@@ -38,16 +39,37 @@ struct Outcome {
   int status;
 };
 
-Outcome run_on(std::istream& in) {
+Outcome run_on(std::istream& in, prieteni::Mode mode = prieteni::Mode::kDialogue) {
   std::ostringstream out;
   std::ostringstream err;
-  const int status = prieteni::run(in, out, err);
+  const int status = prieteni::run(in, out, err, mode);
   return {out.str(), err.str(), status};
 }
 
-Outcome run_on(const std::string& input) {
+Outcome run_on(const std::string& input, prieteni::Mode mode = prieteni::Mode::kDialogue) {
   std::istringstream in(input);
-  return run_on(in);
+  return run_on(in, mode);
+}
+
+// Runs `t` in `mode` three ways: its input at once, as from a file; a byte at
+// a time, as typed; and from a stream buffer that holds nothing of its own.
+void expect_every_way(const prieteni_test::Transcript& t, prieteni::Mode mode) {
+  std::istringstream whole(t.input);
+  PiecewiseInput typed(t.input, {1});
+  std::istream bytes(&typed);
+  prieteni_test::UnbufferedInput unbuffered_input(t.input);
+  std::istream unbuffered(&unbuffered_input);
+  const struct {
+    const char* way;
+    std::istream* in;
+  } ways[] = {{"at once", &whole}, {"a byte at a time", &bytes}, {"unbuffered", &unbuffered}};
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.way);
+    const Outcome run = run_on(*w.in, mode);
+    EXPECT_EQ(run.out, t.out);
+    EXPECT_EQ(run.err, t.err);
+    EXPECT_EQ(run.status, t.status);
+  }
 }
 
 std::string repeat(const std::string& text, int times) {
@@ -59,20 +81,8 @@ std::string repeat(const std::string& text, int times) {
 TEST(Dialogue, EveryTranscriptByteForByte) {
   for (const auto& group : prieteni_test::transcript_groups()) {
     for (const auto& t : group.runs) {
-      SCOPED_TRACE(group.kind + ": " + t.name + ", input: \"" + t.input + "\"");
-      // At once, as from a file; a byte at a time, as typed; and from a
-      // stream buffer that holds nothing of its own.
-      std::istringstream whole(t.input);
-      PiecewiseInput typed(t.input, {1});
-      std::istream bytes(&typed);
-      prieteni_test::UnbufferedInput unbuffered_input(t.input);
-      std::istream unbuffered(&unbuffered_input);
-      for (std::istream* in : {static_cast<std::istream*>(&whole), &bytes, &unbuffered}) {
-        const Outcome run = run_on(*in);
-        EXPECT_EQ(run.out, t.out);
-        EXPECT_EQ(run.err, t.err);
-        EXPECT_EQ(run.status, t.status);
-      }
+      SCOPED_TRACE(group.kind + ": " + t.name + ", input: " + testing::PrintToString(t.input));
+      expect_every_way(t, prieteni::Mode::kDialogue);
     }
   }
 }
@@ -160,6 +170,93 @@ TEST(Dialogue, NoWaitForInputOnceAWriteHasFailed) {
   EXPECT_EQ(prieteni::run(in, out, err), 1);
   EXPECT_EQ(err.str(), kOutputFailed);
   EXPECT_EQ(waits, 0);
+}
+
+TEST(BatchMode, WritesTheDialoguesOutputWithoutItsPrompts) {
+  const std::vector<prieteni_test::Transcript> runs = prieteni_test::batch_transcripts();
+  ASSERT_GE(runs.size(), 20U);
+  for (const auto& t : runs) {
+    SCOPED_TRACE(t.name + ", input: " + testing::PrintToString(t.input));
+    expect_every_way(t, prieteni::Mode::kBatch);
+  }
+}
+
+TEST(BatchMode, NamesTheFirstAnswerItRefuses) {
+  for (const auto& t : prieteni_test::batch_refusals()) {
+    SCOPED_TRACE(t.name + ", input: " + testing::PrintToString(t.input));
+    expect_every_way(t, prieteni::Mode::kBatch);
+  }
+}
+
+TEST(BatchMode, AgreesWithTheModelOnLargeFilesWithOneFault) {
+  // Networks of about 300 KB, several blocks of the reader, with white
+  // space of every kind, and one fault at a random place, or none.
+  std::mt19937 random(211215);
+  const std::string separators[] = {" ", "\n", "\r\n", "\t", "  ", "\n\n", "\v", "\f"};
+  const auto separator = [&] { return separators[random() % 8]; };
+  for (int sample = 0; sample < 12; ++sample) {
+    const int m = 30000;
+    std::vector<std::string> tokens = {"3000", std::to_string(m), std::to_string(random() % 4)};
+    for (int h = 0; h < m; ++h) {
+      const auto a = random() % 3000 + 1;
+      tokens.push_back(std::to_string(a));
+      tokens.push_back(std::to_string(a % 3000 + 1 + random() % 2000));
+    }
+    const std::size_t at = random() % tokens.size();
+    switch (sample % 4) {
+      case 0:
+        break;
+      case 1:
+        tokens[at] += "\x01z";
+        break;
+      case 2: {
+        // The second user of a relation made its first.
+        const std::size_t second = 4 + 2 * (at % m);
+        tokens[second] = tokens[second - 1];
+        break;
+      }
+      case 3:
+        tokens.push_back("9");
+        break;
+    }
+    std::string input;
+    for (const std::string& token : tokens) input += separator() + token;
+    SCOPED_TRACE("sample " + std::to_string(sample));
+    const prieteni_test::Expected expected = prieteni_test::model(input, 3000, true);
+    const Outcome run = run_on(input, prieteni::Mode::kBatch);
+    EXPECT_TRUE(same_bytes(run.out, expected.out));
+    EXPECT_EQ(run.err, expected.err);
+    EXPECT_EQ(run.status, expected.status);
+  }
+}
+
+TEST(BatchMode, FailuresAreNamedAsInTheDialogue) {
+  {
+    SCOPED_TRACE("a read error");
+    InputThatStops input("2 1 1 1 2", InputThatStops::Then::kReadError);
+    std::istream in(&input);
+    const Outcome run = run_on(in, prieteni::Mode::kBatch);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, kInputFailed);
+    EXPECT_EQ(run.status, 1);
+  }
+  {
+    SCOPED_TRACE("a read error after the last relation");
+    InputThatStops input("2 1 1 1 2 ", InputThatStops::Then::kReadError);
+    std::istream in(&input);
+    const Outcome run = run_on(in, prieteni::Mode::kBatch);
+    EXPECT_EQ(run.err, kInputFailed);
+    EXPECT_EQ(run.status, 1);
+  }
+  {
+    SCOPED_TRACE("output that cannot be written");
+    std::istringstream in("4 4 2\n1 2\n2 3\n3 1\n3 4\n");
+    FullDisk full;
+    std::ostream out(&full);
+    std::ostringstream err;
+    EXPECT_EQ(prieteni::run(in, out, err, prieteni::Mode::kBatch), 1);
+    EXPECT_EQ(err.str(), kOutputFailed);
+  }
 }
 
 }  // namespace

@@ -36,51 +36,113 @@ bool parse(const std::string& token, long long& value) {
 
 long long digits(long long v) { return static_cast<long long>(std::to_string(v).size()); }
 
+// A token as batch mode's messages quote it.
+std::string shown(const std::string& token) {
+  std::string s = "\"";
+  for (std::size_t i = 0; i < token.size() && i < 32; ++i) {
+    const auto byte = static_cast<unsigned char>(token[i]);
+    if (byte == '"' || byte == '\\') {
+      s += '\\';
+      s += token[i];
+    } else if (byte >= 32 && byte <= 126) {
+      s += token[i];
+    } else {
+      const char* const hex = "0123456789abcdef";
+      s += "\\x";
+      s += hex[byte / 16];
+      s += hex[byte % 16];
+    }
+  }
+  s += "\"";
+  if (token.size() > 32) s += "...";
+  return s;
+}
+
+struct Token {
+  std::string text;
+  long long line;
+  long long column;
+};
+
 }  // namespace
 
-Expected model(const std::string& input, long long max_users) {
-  std::vector<std::string> tokens;
+Expected model(const std::string& input, long long max_users, bool batch) {
+  std::vector<Token> tokens;
+  long long line = 1;
+  std::size_t line_start = 0;
   for (std::size_t i = 0; i < input.size();) {
     if (is_separator(input[i])) {
+      if (input[i] == '\n') {
+        ++line;
+        line_start = i + 1;
+      }
       ++i;
       continue;
     }
     std::size_t j = i;
     while (j < input.size() && !is_separator(input[j])) ++j;
-    tokens.push_back(input.substr(i, j - i));
+    tokens.push_back({input.substr(i, j - i), line, static_cast<long long>(i - line_start) + 1});
     i = j;
   }
   Expected e;
   std::size_t next = 0;
+  bool refused = false;  // in batch mode
+  // What an answer is for, in batch mode's messages.
+  std::string answer;
   auto ask = [&](const std::string& prompt, long long& value) {
     for (;;) {
-      e.out += prompt;
+      if (!batch) e.out += prompt;
       if (next == tokens.size()) return false;
-      if (parse(tokens[next++], value)) return true;
+      const Token& token = tokens[next++];
+      if (parse(token.text, value)) return true;
+      if (batch) {
+        e.err = batch_not_a_number(token.line, token.column, shown(token.text), answer);
+        refused = true;
+        return false;
+      }
       e.out += kRefused;
     }
   };
   auto ended = [&] {
     e.status = 1;
-    e.err = kInputEnded;
+    if (!refused) e.err = kInputEnded;
     return e;
   };
   long long n = 0;
   long long m = 0;
   long long k = 0;
-  if (!ask(kUsers, n) || !ask(kRelations, m) || !ask(kMinimum, k)) return ended();
+  answer = "numarul de utilizatori";
+  if (!ask(kUsers, n)) return ended();
+  answer = "numarul de relatii de prietenie";
+  if (!ask(kRelations, m)) return ended();
+  answer = "numarul minim de prieteni";
+  if (!ask(kMinimum, k)) return ended();
   std::vector<std::pair<long long, long long>> p;
   for (long long i = 0; i < m;) {
     long long a = 0;
     long long b = 0;
+    answer = "primul utilizator al relatiei " + std::to_string(i + 1);
     if (!ask(first_user_prompt(i + 1), a)) return ended();
+    answer = "al doilea utilizator al relatiei " + std::to_string(i + 1);
     if (!ask(second_user_prompt(i + 1), b)) return ended();
+    if (a == b && batch) {
+      const Token& token = tokens[next - 1];
+      e.err = batch_self_pair(token.line, token.column, shown(token.text), answer);
+      refused = true;
+      return ended();
+    }
     if (a == b) {
       e.out += kSelfPair;
     } else {
       p.emplace_back(a, b);
       ++i;
     }
+  }
+  if (batch && next < tokens.size()) {
+    const Token& token = tokens[next];
+    e.err = batch_more_input(token.line, token.column, shown(token.text), answer, m);
+    refused = true;
+    return ended();
   }
   auto in_range = [&](long long u) { return u >= 1 && u <= n; };
   std::map<long long, long long> friends;

@@ -20,8 +20,10 @@ struct Expected {
 };
 
 // The model's answer for `input`; reports are spelled out for at most
-// `max_users` users.
-Expected model(const std::string& input, long long max_users);
+// `max_users` users. In batch mode there are no prompts, and the first
+// answer the dialogue would refuse, or anything after the last relation,
+// ends the run.
+Expected model(const std::string& input, long long max_users, bool batch = false);
 
 }  // namespace prieteni_test
 

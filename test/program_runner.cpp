@@ -111,6 +111,11 @@ std::string as_written(const std::string& text) {
 
 Finished run_program(const std::string& input, const Streams& streams, int timeout_seconds,
                      const Limits& limits) {
+  return run_program({}, input, streams, timeout_seconds, limits);
+}
+
+Finished run_program(const std::vector<std::string>& arguments, const std::string& input,
+                     const Streams& streams, int timeout_seconds, const Limits& limits) {
   const TempFile in_file;
   {
     std::ofstream file(in_file.path(), std::ios::binary);
@@ -125,6 +130,14 @@ Finished run_program(const std::string& input, const Streams& streams, int timeo
   }
 
   const Program& program = program_under_test();
+  // The command: the launcher if any, the program, its arguments.
+  std::vector<std::string> words;
+  if (!program.launcher.empty()) words.push_back(program.launcher);
+  words.push_back(program.path);
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
@@ -155,12 +168,7 @@ Finished run_program(const std::string& input, const Streams& streams, int timeo
     set_limit(RLIMIT_AS, limits.address_space_kib);
     set_limit(RLIMIT_STACK, limits.stack_kib);
     set_limit(RLIMIT_FSIZE, limits.file_size_kib);
-    if (program.launcher.empty()) {
-      execl(program.path.c_str(), program.path.c_str(), static_cast<char*>(nullptr));
-    } else {
-      execlp(program.launcher.c_str(), program.launcher.c_str(), program.path.c_str(),
-             static_cast<char*>(nullptr));
-    }
+    execvp(argv[0], argv.data());
     _exit(127);
   }
 

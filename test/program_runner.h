@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace prieteni_test {
 
@@ -61,8 +62,14 @@ struct Limits {
   long file_size_kib = 0;
 };
 
-// Runs the program under test with `input` on standard input; kills it
-// after `timeout_seconds`, or once it has written too much.
+// Runs the program under test with `arguments` after its name and `input`
+// on standard input; kills it after `timeout_seconds`, or once it has
+// written too much.
+Finished run_program(const std::vector<std::string>& arguments, const std::string& input,
+                     const Streams& streams = {}, int timeout_seconds = 20,
+                     const Limits& limits = {});
+
+// The same without arguments: the dialogue.
 Finished run_program(const std::string& input, const Streams& streams = {},
                      int timeout_seconds = 20, const Limits& limits = {});
 

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "model.h"
 #include "program_runner.h"
@@ -264,6 +265,150 @@ TEST(FailingStreams, InputThatCannotBeRead) {
     const Finished run = run_program("", streams);
     EXPECT_EQ(run.out, kUsers);
     EXPECT_EQ(run.err, as_written(kInputFailed));
+    EXPECT_EQ(run.status, 1);
+  }
+}
+
+TEST(BatchProgram, EveryTranscriptAndRefusalByteForByte) {
+  std::vector<prieteni_test::Transcript> runs = prieteni_test::batch_transcripts();
+  const auto& refusals = prieteni_test::batch_refusals();
+  runs.insert(runs.end(), refusals.begin(), refusals.end());
+  for (const char* option : {"--batch", "-b"}) {
+    for (const auto& t : runs) {
+      SCOPED_TRACE(std::string(option) + ", " + t.name + ", input: " +
+                   testing::PrintToString(t.input));
+      const Finished run = run_program({option}, t.input);
+      EXPECT_EQ(run.out, as_written(t.out));
+      EXPECT_EQ(run.err, as_written(t.err));
+      EXPECT_EQ(run.status, t.status);
+    }
+  }
+}
+
+TEST(BatchProgram, FailuresAreNamedAsInTheDialogue) {
+  const std::string typical = "4 4 2\n1 2\n2 3\n3 1\n3 4\n";
+  Streams closed_in;
+  closed_in.close_stdin = true;
+  Streams directory_in;
+  directory_in.stdin_path = "/";
+  Streams full_out;
+  full_out.stdout_path = "/dev/full";
+  Streams closed_out;
+  closed_out.close_stdout = true;
+  const struct {
+    const char* name;
+    Streams streams;
+    const std::string& err;
+  } cases[] = {{"standard input closed", closed_in, kInputFailed},
+               {"standard input a directory", directory_in, kInputFailed},
+               {"standard output /dev/full", full_out, kOutputFailed},
+               {"standard output closed", closed_out, kOutputFailed}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Finished run = run_program({"--batch"}, typical, c.streams);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, as_written(c.err));
+    EXPECT_EQ(run.status, 1);
+  }
+}
+
+TEST(BatchProgram, MemoryThatRunsOutIsNamedWithoutAReport) {
+  if (!prieteni_test::peak_memory_measured())
+    GTEST_SKIP() << "address-space limits are set on the Linux build alone, without sanitizers";
+  // 2000000 relations, 16 MB, with 12 MB to spare.
+  std::string input = "3 2000000 1\n";
+  for (int h = 0; h < 2000000; ++h) input += "1 2\n";
+  const Finished run =
+      run_program({"--batch"}, input, {}, 60, Limits{start_kib() + 12L * 1024, 0, 0});
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, prieteni_test::kOutOfMemory);
+  EXPECT_EQ(run.status, 1);
+}
+
+TEST(CommandLine, OptionsAndArguments) {
+  const std::string version = "prieteni " PRIETENI_VERSION "\r\n";
+  const std::string usage = "Folosire: prieteni [-b | --batch]\r\n";
+  const std::string see_help = "; vezi prieteni --help\r\n";
+  const struct {
+    std::vector<std::string> arguments;
+    std::string out_starts;  // what standard output starts with
+    std::string err;
+    int status;
+  } cases[] = {
+      {{"--help"}, usage, "", 0},
+      {{"-h"}, usage, "", 0},
+      {{"--batch", "--help"}, usage, "", 0},
+      {{"--version", "-h"}, usage, "", 0},
+      {{"--version"}, version, "", 0},
+      {{"-b", "--version"}, version, "", 0},
+      {{"-b", "-b", "--"}, "a) 1 1 \r\nb) 1 2 ", "", 0},
+      {{"--"}, kHead + prieteni_test::relation_prompts(1) + "a) 1 1 \r\nb) 1 2 ", "", 0},
+      {{"--bach"}, "", "prieteni: optiune necunoscuta \"--bach\"" + see_help, 2},
+      {{"-bh"}, "", "prieteni: optiune necunoscuta \"-bh\"" + see_help, 2},
+      {{"--batch=1"}, "", "prieteni: optiune necunoscuta \"--batch=1\"" + see_help, 2},
+      {{"--help", "-x"}, "", "prieteni: optiune necunoscuta \"-x\"" + see_help, 2},
+      {{"retea.txt"},
+       "",
+       "prieteni: argument neasteptat \"retea.txt\": reteaua se da la intrarea standard" +
+           see_help,
+       2},
+      {{"-"},
+       "",
+       "prieteni: argument neasteptat \"-\": reteaua se da la intrarea standard" + see_help,
+       2},
+      {{"--", "--help"},
+       "",
+       "prieteni: argument neasteptat \"--help\": reteaua se da la intrarea standard" + see_help,
+       2},
+      {{"-b", "x\ty\xc8\x99" + std::string(40, 'z')},
+       "",
+       "prieteni: argument neasteptat \"x\\x09y\\xc8\\x99" + std::string(27, 'z') +
+           "\"...: reteaua se da la intrarea standard" + see_help,
+       2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
+    const Finished run = run_program(c.arguments, "2 1 1 1 2\n");
+    EXPECT_EQ(run.out.substr(0, as_written(c.out_starts).size()), as_written(c.out_starts));
+    if (c.out_starts.empty()) {
+      EXPECT_EQ(run.out, "");
+    }
+    EXPECT_EQ(run.err, as_written(c.err));
+    EXPECT_EQ(run.status, c.status);
+  }
+}
+
+TEST(CommandLine, HelpAndVersionAreWhole) {
+  const Finished help = run_program({"--help"}, "");
+  // Every line within 80 columns, each ended by the program's line break,
+  // and the options named.
+  const std::string text = help.out;
+  EXPECT_EQ(text.substr(text.size() - as_written("\r\n").size()), as_written("\r\n"));
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find(as_written("\r\n"), start)) != std::string::npos;
+       start = end + as_written("\r\n").size()) {
+    EXPECT_LE(end - start, 80U) << text.substr(start, end - start);
+  }
+  EXPECT_EQ(start, text.size());
+  for (const char* option : {"--batch", "--help", "--version", "Ctrl-D"}) {
+    EXPECT_NE(text.find(option), std::string::npos) << option;
+  }
+  const Finished version = run_program({"--version"}, "");
+  EXPECT_EQ(version.out, as_written("prieteni " PRIETENI_VERSION
+                                    "\r\n"
+                                    "Copyright (c) 2026 The prieteni developers\r\n"
+                                    "Licenta MIT: programul poate fi folosit, schimbat si dat "
+                                    "mai departe\r\n"
+                                    "liber; nu are nicio garantie.\r\n"));
+}
+
+TEST(CommandLine, HelpThatCannotBeWrittenIsAFailedWrite) {
+  Streams full;
+  full.stdout_path = "/dev/full";
+  for (const char* option : {"--help", "--version"}) {
+    SCOPED_TRACE(option);
+    const Finished run = run_program({option}, "", full);
+    EXPECT_EQ(run.err, as_written(kOutputFailed));
     EXPECT_EQ(run.status, 1);
   }
 }

@@ -27,6 +27,17 @@ Transcript ended(std::string name, std::string input, std::string out) {
   return {std::move(name), std::move(input), std::move(out), kInputEnded, 1};
 }
 
+// `run`, marked as one with answers after the last.
+Transcript more_after(Transcript run) {
+  run.more_after_the_last_answer = true;
+  return run;
+}
+
+// A batch run refused: nothing on standard output, `err` on standard error.
+Transcript refused(std::string name, std::string input, std::string err) {
+  return {std::move(name), std::move(input), "", std::move(err), 1};
+}
+
 // `count` entries "0 " of a number list.
 std::string zeros(int count) {
   std::string list;
@@ -105,9 +116,50 @@ std::vector<TranscriptGroup> make_groups() {
         ended("after a refused token", "abc", kUsers + kRefused + kUsers),
         ended("a huge m", "5 2147483647 1\n1 2\n", kHead + pair(1) + first_user_prompt(2))}});
   groups.push_back({"input after the last answer",
-                    {complete("extra answers are ignored", "2 1 1 1 2 junk 7 7\n",
-                              kHead + pair(1) + "a) 1 1 \r\nb) 1 2 ")}});
+                    {more_after(complete("extra answers are ignored", "2 1 1 1 2 junk 7 7\n",
+                                         kHead + pair(1) + "a) 1 1 \r\nb) 1 2 "))}});
   return groups;
+}
+
+std::vector<Transcript> make_batch_refusals() {
+  // Relations 1 to 10 on lines 2 to 11, relation 11 on line 12.
+  std::string ten = "12 11 1\n";
+  for (int u = 1; u <= 10; ++u) ten += std::to_string(u) + " " + std::to_string(u + 1) + "\n";
+  const std::string relation_11 = "al doilea utilizator al relatiei 11";
+  return {
+      refused("the number of users", "12abc\n0 0 0\n",
+              batch_not_a_number(1, 1, "\"12abc\"", "numarul de utilizatori")),
+      refused("the number of relations, after blanks on the next line", "4\n  4.0 2\n",
+              batch_not_a_number(2, 3, "\"4.0\"", "numarul de relatii de prietenie")),
+      refused("the minimum, outside the 32-bit range", "4 4 2147483648\n",
+              batch_not_a_number(1, 5, "\"2147483648\"", "numarul minim de prieteni")),
+      refused("the first user of relation 11", ten + "x 12\n",
+              batch_not_a_number(12, 1, "\"x\"", "primul utilizator al relatiei 11")),
+      refused("the second user of relation 11", ten + "3 12abc\n",
+              batch_not_a_number(12, 3, "\"12abc\"", relation_11)),
+      refused("CR LF line ends: the carriage return is no column of the token",
+              "2\r\n1\r\n1\r\n1\r\n-\r\n",
+              batch_not_a_number(5, 1, "\"-\"", "al doilea utilizator al relatiei 1")),
+      refused("bytes that are not printable ASCII, quote and backslash escaped",
+              "2 1 1\n1 \t a\001\377\"\\\x7f\n",
+              batch_not_a_number(2, 5, "\"a\\x01\\xff\\\"\\\\\\x7f\"",
+                                 "al doilea utilizator al relatiei 1")),
+      refused("a NUL byte", std::string("2 1 1\n1\0002\n", 10),
+              batch_not_a_number(2, 1, "\"1\\x002\"", "primul utilizator al relatiei 1")),
+      refused("a long token, cut", "3 1 1\n1 " + std::string(40, '9') + "\n",
+              batch_not_a_number(2, 3, "\"" + std::string(32, '9') + "\"...",
+                                 "al doilea utilizator al relatiei 1")),
+      refused("a user paired with himself, as spelled", "4 2 1\n1 2\n7 007\n",
+              batch_self_pair(3, 3, "\"007\"", "al doilea utilizator al relatiei 2")),
+      refused("a self pair over two lines", "2 1 1\n1\n+1\n",
+              batch_self_pair(3, 1, "\"+1\"", "al doilea utilizator al relatiei 1")),
+      refused("one relation more than announced", "3 1 1\n1 2\n2 3\n",
+              batch_more_input(3, 1, "\"2\"", "al doilea utilizator al relatiei 1", 1)),
+      refused("anything after the last relation", ten + "11 12\n\n   # the end\n",
+              batch_more_input(14, 4, "\"#\"", relation_11, 11)),
+      refused("input after k when no relation is announced", "3 -2 1\n\n5",
+              batch_more_input(3, 1, "\"5\"", "numarul minim de prieteni", -2)),
+  };
 }
 
 }  // namespace
@@ -115,6 +167,28 @@ std::vector<TranscriptGroup> make_groups() {
 const std::vector<TranscriptGroup>& transcript_groups() {
   static const std::vector<TranscriptGroup> groups = make_groups();
   return groups;
+}
+
+std::vector<Transcript> batch_transcripts() {
+  std::vector<Transcript> runs;
+  for (const auto& group : transcript_groups()) {
+    for (const Transcript& t : group.runs) {
+      const bool refusal = t.out.find(kRefused) != std::string::npos ||
+                           t.out.find(kSelfPair) != std::string::npos;
+      if (refusal || t.more_after_the_last_answer) continue;
+      Transcript batch = t;
+      batch.name = group.kind + ": " + t.name;
+      // Every prompt ends with "=", and no report holds one.
+      batch.out = t.out.substr(t.out.rfind('=') + 1);
+      runs.push_back(batch);
+    }
+  }
+  return runs;
+}
+
+const std::vector<Transcript>& batch_refusals() {
+  static const std::vector<Transcript> runs = make_batch_refusals();
+  return runs;
 }
 
 }  // namespace prieteni_test

@@ -16,6 +16,9 @@ struct Transcript {
   std::string out;
   std::string err;  // empty after a complete dialogue
   int status = 0;
+  // Answers follow the last one: the dialogue ignores them, batch mode
+  // refuses them.
+  bool more_after_the_last_answer = false;
 };
 
 // A kind of input and its runs.
@@ -27,6 +30,16 @@ struct TranscriptGroup {
 // Every group: complete dialogues, self pairs, refused tokens, separators,
 // end of input, input after the last answer.
 const std::vector<TranscriptGroup>& transcript_groups();
+
+// The runs of transcript_groups() that batch mode takes as the dialogue
+// does, those without a refused answer or anything after the last, with
+// what batch mode writes: the dialogue's output without its prompts, so the
+// reports alone, or nothing when the input ends early.
+std::vector<Transcript> batch_transcripts();
+
+// Inputs that batch mode refuses, each with the line, column, token and
+// answer it names.
+const std::vector<Transcript>& batch_refusals();
 
 // The input and the output of the typical session of the README: 4 users,
 // 4 relations, k = 2, relations (1, 2), (2, 3), (3, 1), (3, 4), spelled out

@@ -1,0 +1,40 @@
+// The command line of prieteni: the dialogue, batch mode, help and version.
+#ifndef PRIETENI_COMMAND_LINE_H_
+#define PRIETENI_COMMAND_LINE_H_
+
+#include <ostream>
+#include <string>
+
+#include "dialogue.h"
+
+namespace prieteni {
+
+// What the command line asks for.
+struct Command {
+  enum class Action {
+    kRun,         // the dialogue, or batch mode: `mode` says which
+    kHelp,        // -h, --help: the usage text
+    kVersion,     // --version: the name, the version and the licence
+    kUsageError,  // an argument not understood: `complaint` names it
+  };
+  Action action = Action::kRun;
+  Mode mode = Mode::kDialogue;
+  std::string complaint;
+};
+
+// Reads the arguments after the program's name. Options: -b or --batch,
+// -h or --help, --version, each as often as wished; "--" ends them. Any
+// other argument, an operand included, is a usage error, named by the
+// first one. Help goes before the version, and both before a run.
+Command read_command_line(int argc, const char* const argv[]);
+
+// Answers a command that does not run the dialogue: the usage text or the
+// version on `out`, or the complaint on `errors`. Returns the exit status:
+// 0, 1 when `out` could not be written (said on `errors`), or 2 after a
+// complaint.
+// REQUIRES: command.action != Command::Action::kRun.
+int answer(const Command& command, std::ostream& out, std::ostream& errors);
+
+}  // namespace prieteni
+
+#endif  // PRIETENI_COMMAND_LINE_H_
