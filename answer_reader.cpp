@@ -13,9 +13,29 @@ void AnswerReader::stop_reading() {
   stop_ = in_.bad() ? Stop::kInputFailed : Stop::kInputEnded;
 }
 
+namespace {
+
+// The line feeds in [first, last). Counted in runs of at most 255 bytes
+// into one byte each, a loop compilers turn into vector instructions: a
+// tenth of the instructions of std::count, whose 64-bit count they widen
+// byte by byte.
+std::int64_t line_feeds(const char* first, const char* last) {
+  std::int64_t feeds = 0;
+  while (first != last) {
+    const std::ptrdiff_t run = std::min<std::ptrdiff_t>(last - first, 255);
+    unsigned char in_run = 0;
+    for (std::ptrdiff_t i = 0; i < run; ++i) in_run = static_cast<unsigned char>(in_run + (first[i] == '\n' ? 1 : 0));
+    feeds += in_run;
+    first += run;
+  }
+  return feeds;
+}
+
+}  // namespace
+
 void AnswerReader::count_lines_to(const char* p) {
   // The line feeds, then the last of them, which starts the line of `p`.
-  const std::int64_t feeds = std::count(counted_to_, p, '\n');
+  const std::int64_t feeds = line_feeds(counted_to_, p);
   if (feeds != 0) {
     line_ += feeds;
     const char* feed = p;

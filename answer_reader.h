@@ -70,21 +70,29 @@ class AnswerReader {
       stop_ = Stop::kOutputFailed;
       return Answer::kStopped;
     }
-    // Most answers are one separator, then at most nine digits ended by a
-    // separator within the held input: those are read here, inline, which
-    // saves a fifth of the large benchmark network's run (with the output to
-    // /dev/null). Everything else goes to read_token(), which
-    // gives the same answers. The '\0' after the held input ends both the
-    // separator and the digit scan without a bounds check.
+    // Most answers are one separator, then at most eight digits ended by a
+    // separator within the held input: those are read here, inline, eight
+    // bytes at once. Everything else goes to read_token(), which gives the
+    // same answers. The '\0' after the held input ends the digits without
+    // a bounds check; the bytes after it are never digits read.
     const char* p = pos_;
     if (is_separator(*p)) ++p;
-    const char* q = p;
-    std::uint32_t magnitude = 0;  // wraps harmlessly on long tokens, which go below
-    for (; is_digit(*q); ++q) magnitude = magnitude * 10 + static_cast<std::uint32_t>(*q - '0');
-    if (q != p && q - p <= 9 && q != end_ && is_separator(*q)) {
+    const std::uint64_t values = eight_bytes(p) ^ kEach * '0';  // '0'..'9' as 0..9
+    // 0x80 in each byte that is not a digit: not 0..9 in its low seven bits,
+    // or its high bit set; no carry crosses a byte.
+    const std::uint64_t not_digits = (((values & kEach * 0x7f) + kEach * 0x76) | values) &
+                                     kEach * 0x80;
+    // 0xff in the bytes of the digits before the first byte that is not one.
+    const std::uint64_t digit_bytes =
+        not_digits == 0 ? ~std::uint64_t{0} : ((not_digits & (~not_digits + 1)) >> 7) - 1;
+    const auto digits = static_cast<int>((digit_bytes & kEach) * kEach >> 56);
+    // Eight digits end at end_ at the latest: a separator there is held.
+    const char* const q = p + digits;
+    if (digits != 0 && q != end_ && is_separator(*q)) {
       token_start_ = p;
       pos_ = q;
-      value = static_cast<std::int32_t>(magnitude);
+      value =
+          static_cast<std::int32_t>(eight_digits((values & digit_bytes) << (64 - 8 * digits)));
       return Answer::kNumber;
     }
     return read_token(value);
@@ -98,6 +106,25 @@ class AnswerReader {
   Token last_token();
 
  private:
+  // 0x01 in each byte of a 64-bit word: kEach * c has c in each.
+  static constexpr std::uint64_t kEach = 0x0101010101010101U;
+
+  // The eight bytes at `p`, the first in the low byte, on every platform.
+  static std::uint64_t eight_bytes(const char* p) {
+    const auto at = [p](int i) {
+      return static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+    };
+    return at(0) | at(1) | at(2) | at(3) | at(4) | at(5) | at(6) | at(7);
+  }
+
+  // The number whose eight decimal digits are the bytes of `v`, the first
+  // digit in the low byte: pairs of digits, then fours, then all eight.
+  static std::uint64_t eight_digits(std::uint64_t v) {
+    v = (v * 10 + (v >> 8)) & 0x00ff00ff00ff00ffU;
+    v = (v * 100 + (v >> 16)) & 0x0000ffff0000ffffU;
+    return (v * 10000 + (v >> 32)) & 0xffffffffU;
+  }
+
   // Blank, or one of tab, line feed, vertical tab, form feed, carriage return.
   static bool is_separator(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
   static bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -135,8 +162,10 @@ class AnswerReader {
   // The input held, from pos_ to end_, then a '\0' that ends the scans of
   // separators and digits without a bounds check; pos_ == end_ tells it
   // from a '\0' in the input, and the scans that may meet any byte check
-  // for end_ themselves. On the heap: the program runs on a small stack.
-  std::vector<char> buf_ = std::vector<char>(kBlock + 1, '\0');
+  // for end_ themselves. Eight bytes more than a block: eight are read at
+  // once from any place up to end_. On the heap: the program runs on a
+  // small stack.
+  std::vector<char> buf_ = std::vector<char>(kBlock + 8, '\0');
   const char* pos_ = buf_.data();
   const char* end_ = buf_.data();
   Stop stop_ = Stop::kReading;

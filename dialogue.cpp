@@ -40,18 +40,20 @@ struct Refusal {
   std::int32_t relations = 0;  // for kMoreInput: the number of relations m
 };
 
-// Reads the answers, in either mode; in batch mode, keeps why it refused.
+// Reads the answers in `kMode`; in batch mode, keeps why it refused. A
+// template, so that the dialogue's quick path is as it was before batch
+// mode: no test of the mode for every answer.
+template <Mode kMode>
 class Answers {
  public:
-  Answers(AnswerReader& reader, Output& out, Mode mode)
-      : reader_(reader), out_(out), batch_(mode == Mode::kBatch) {}
+  Answers(AnswerReader& reader, Output& out) : reader_(reader), out_(out) {}
 
   // Reads one answer into `value`: in the dialogue after its prompt, asking
   // again after each refused token. False when reading stopped, or batch
   // mode refused the answer.
   bool ask(const Question& question, std::int32_t& value) {
     for (;;) {
-      if (!batch_) {
+      if constexpr (!kBatch) {
         if (question.ordinal != 0) out_.number(question.ordinal);
         out_.text(question.prompt);
       }
@@ -61,7 +63,7 @@ class Answers {
         case Answer::kStopped:
           return false;
         case Answer::kRefused:
-          if (batch_) return refuse(Refusal::Kind::kNotANumber, question);
+          if constexpr (kBatch) return refuse(Refusal::Kind::kNotANumber, question);
           out_.text(kLineBreak);
           out_.text(
               "Raspunsul trebuie sa fie un numar intreg intre -2147483648 si 2147483647, dati "
@@ -75,7 +77,7 @@ class Answers {
   // A relation whose second user, just read for `second`, is its first:
   // true when the relation is to be asked again.
   bool self_pair(const Question& second) {
-    if (batch_) return refuse(Refusal::Kind::kSelfPair, second);
+    if constexpr (kBatch) return refuse(Refusal::Kind::kSelfPair, second);
     out_.text(kLineBreak);
     out_.text("Un utilizator nu poate fi prieten cu el insusi, dati drum din nou !");
     out_.text(kLineBreak);
@@ -86,7 +88,7 @@ class Answers {
   // when nothing but white space follows to the end of the input, or in the
   // dialogue, which reads no further.
   bool nothing_more(const Question& last, std::int32_t m) {
-    if (!batch_) return true;
+    if constexpr (!kBatch) return true;
     std::int32_t value = 0;
     if (reader_.read(value) == Answer::kStopped) return reader_.stop() == Stop::kInputEnded;
     refuse(Refusal::Kind::kMoreInput, last);
@@ -103,16 +105,18 @@ class Answers {
     return false;
   }
 
+  static constexpr bool kBatch = kMode == Mode::kBatch;
+
   AnswerReader& reader_;
   Output& out_;
-  bool batch_;
   std::optional<Refusal> refusal_;
 };
 
 // Reads n, m, k, then the m relations, refusing a user paired with himself.
 // The network once every answer is in; nothing when reading stopped, or
 // batch mode refused an answer, before that.
-std::optional<Network> read_network(Answers& answers) {
+template <Mode kMode>
+std::optional<Network> read_network(Answers<kMode>& answers) {
   static constexpr Question kUsers{"Numar de utilizatori=", "numarul de utilizatori"};
   static constexpr Question kRelations{"Numar de relatii de prietenie=",
                                        "numarul de relatii de prietenie"};
@@ -123,24 +127,28 @@ std::optional<Network> read_network(Answers& answers) {
       !answers.ask(kMinimum, net.k)) {
     return std::nullopt;
   }
+  const auto first = [](std::int32_t ordinal) {
+    return Question{" Cuplu de prieteni, primul=", "primul utilizator al relatiei", ordinal};
+  };
+  const auto second = [](std::int32_t ordinal) {
+    return Question{" Cuplu de prieteni, al doilea=", "al doilea utilizator al relatiei",
+                    ordinal};
+  };
   // The table grows with the relations actually entered: a large m followed
   // by end of input costs nothing.
-  Question last = kMinimum;
   for (std::int32_t i = 0; i < m;) {
-    const Question first{" Cuplu de prieteni, primul=", "primul utilizator al relatiei", i + 1};
-    const Question second{" Cuplu de prieteni, al doilea=", "al doilea utilizator al relatiei",
-                          i + 1};
     Relation r{};
-    if (!answers.ask(first, r[0]) || !answers.ask(second, r[1])) return std::nullopt;
+    if (!answers.ask(first(i + 1), r[0]) || !answers.ask(second(i + 1), r[1])) {
+      return std::nullopt;
+    }
     if (r[0] == r[1]) {
-      if (!answers.self_pair(second)) return std::nullopt;
+      if (!answers.self_pair(second(i + 1))) return std::nullopt;
     } else {
       net.p.push_back(r);
       ++i;
     }
-    last = second;
   }
-  if (!answers.nothing_more(last, m)) return std::nullopt;
+  if (!answers.nothing_more(m > 0 ? second(m) : kMinimum, m)) return std::nullopt;
   return net;
 }
 
@@ -250,9 +258,12 @@ Ending converse(std::istream& input, std::ostream& output, Mode mode) {
   try {
     Output out(output);
     AnswerReader reader(input, out);
-    Answers answers(reader, out, mode);
+    Answers<Mode::kDialogue> dialogue(reader, out);
+    Answers<Mode::kBatch> batch(reader, out);
     try {
-      if (const std::optional<Network> net = read_network(answers)) {
+      const std::optional<Network> net =
+          mode == Mode::kBatch ? read_network(batch) : read_network(dialogue);
+      if (net) {
         write_reports(*net, out);
         complete = true;
       }
@@ -264,7 +275,7 @@ Ending converse(std::istream& input, std::ostream& output, Mode mode) {
     out.flush();
     output_failed = out.failed();
     stop = reader.stop();
-    refusal = answers.refusal();
+    refusal = batch.refusal();
   } catch (const std::bad_alloc&) {
     out_of_memory = true;  // not even the buffers could be had
   }

@@ -47,18 +47,14 @@ void sort_by_low_bits(End* ends, std::size_t count, int low_bits, End* scratch) 
 
 }  // namespace
 
-void RelationTable::push_back(const Relation& r) {
-  if (blocks_.empty() || blocks_.back().size() == blocks_.back().capacity()) {
-    constexpr std::size_t kFirst = 512;
-    constexpr std::size_t kLargest = kHugePage / sizeof(Relation);
-    const std::size_t capacity =
-        blocks_.empty() ? kFirst : std::min(8 * blocks_.back().capacity(), kLargest);
-    Block block;
-    block.reserve(capacity);
-    blocks_.push_back(std::move(block));
-  }
-  blocks_.back().push_back(r);
-  ++size_;
+void RelationTable::add_block() {
+  constexpr std::size_t kFirst = 512;
+  constexpr std::size_t kLargest = kHugePage / sizeof(Relation);
+  const std::size_t capacity =
+      blocks_.empty() ? kFirst : std::min(8 * blocks_.back().capacity(), kLargest);
+  Block block;
+  block.reserve(capacity);
+  blocks_.push_back(std::move(block));
 }
 
 LargeVector<End> ends_by_user(const Network& net) {

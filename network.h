@@ -66,12 +66,27 @@ class RelationTable {
     for (; first != last; ++first) push_back(*first);
   }
 
-  void push_back(const Relation& r);
+  void push_back(const Relation& r) {
+    if (blocks_.empty() || blocks_.back().size() == blocks_.back().capacity()) add_block();
+    blocks_.back().push_back(r);
+    ++size_;
+  }
   std::size_t size() const { return size_; }
+
+  // Calls visit(first, last) for each block in order: [first, last) are
+  // its relations. Loops over a block are plain loops over an array, which
+  // compilers unroll; the iterators test for a block's end at each step.
+  template <typename Visit>
+  void for_each_block(Visit visit) const {
+    for (const Block& block : blocks_) visit(block.data(), block.data() + block.size());
+  }
   const_iterator begin() const { return {blocks_.data(), 0}; }
   const_iterator end() const { return {blocks_.data() + blocks_.size(), 0}; }
 
  private:
+  // Adds an empty block, larger than the last.
+  void add_block();
+
   std::vector<Block> blocks_;  // none empty
   std::size_t size_ = 0;
 };

@@ -71,22 +71,27 @@ void write_report_a_then_b(const Network& net, ForEachCounted for_each_counted,
 void write_by_tables(const Network& net, Output& out) {
   const auto index = [](std::int32_t u) { return static_cast<std::size_t>(u) - 1; };
   LargeVector<std::int32_t> unp(static_cast<std::size_t>(net.n), 0);
-  for (const Relation& r : net.p) {
-    for (const std::int32_t u : r) {
-      if (is_user(net, u)) ++unp[index(u)];
+  net.p.for_each_block([&](const Relation* first, const Relation* last) {
+    for (const Relation* r = first; r != last; ++r) {
+      if (is_user(net, (*r)[0])) ++unp[index((*r)[0])];
+      if (is_user(net, (*r)[1])) ++unp[index((*r)[1])];
     }
-  }
+  });
   LargeVector<std::int32_t> listed;
   if (net.k >= 1) {
     // An end outside 1..n has no friends: fewer than k.
     LargeVector<std::int32_t> f(unp.size(), 0);
-    for (const Relation& r : net.p) {
-      if (is_user(net, r[0]) && is_user(net, r[1]) && unp[index(r[0])] >= net.k &&
-          unp[index(r[1])] >= net.k) {
-        ++f[index(r[0])];
-        ++f[index(r[1])];
+    net.p.for_each_block([&](const Relation* first, const Relation* last) {
+      for (const Relation* r = first; r != last; ++r) {
+        const std::int32_t a = (*r)[0];
+        const std::int32_t b = (*r)[1];
+        if (is_user(net, a) && is_user(net, b) && unp[index(a)] >= net.k &&
+            unp[index(b)] >= net.k) {
+          ++f[index(a)];
+          ++f[index(b)];
+        }
       }
-    }
+    });
     for (std::int32_t u = 1; u <= net.n; ++u) {
       if (f[index(u)] >= net.k) listed.push_back(u);
     }

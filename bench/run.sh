@@ -113,6 +113,17 @@ for c in "${spread_cases[@]:1}"; do
   row "$users users, $relations relations, k = $k" "$(ms "$dense")" "$(ms "${took[$name]}")" \
     "${spread_ratio[$name]}" "${peak[$name]}" "$faults"
 done
+# Batch mode against the dialogue on the dense network, both through a pipe
+# as a person would use them, and against the floor: cat reading the same
+# input through a pipe.
+read -r dialogue batch < <(medians "$prieteni < $data/dense.in | cat > /dev/null" \
+  "$prieteni --batch < $data/dense.in | cat > /dev/null")
+read -r batch_floor batch_again < <(medians "cat $data/dense.in | cat > /dev/null" \
+  "$prieteni --batch < $data/dense.in | cat > /dev/null")
+batch_ratio=$(ratio "$batch" "$dialogue")
+echo "batch mode on the dense network: $(ms "$batch") ms against the dialogue's" \
+  "$(ms "$dialogue") ms, ratio $batch_ratio; against cat, $(ms "$batch_again") ms to" \
+  "$(ms "$batch_floor") ms, ratio $(ratio "$batch_again" "$batch_floor") (all through a pipe)"
 # The same program built with LLVM's libc++ (the C++ library of macOS), when
 # .ci/run's libcxx step has built it: against this build, to /dev/null.
 libcxx=build/libcxx/prieteni
@@ -148,4 +159,5 @@ for name in large spread4m spread50m; do
 done
 check "n = 200000000 peak at most 16 MiB" "${peak[sparse]} <= 16 * 1024"
 check "100 users, 100 relations cost about as much as starting" "$classic_alone <= 1.2 * $start"
+check "batch mode at most half the dialogue's time ($batch_ratio)" "$batch_ratio <= 0.5"
 exit "$verdict"

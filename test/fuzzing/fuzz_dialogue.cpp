@@ -1,8 +1,9 @@
 // libFuzzer target: the whole dialogue and both reports, in-process, on
-// arbitrary bytes handed over in uneven pieces. Checks what must always
-// hold, and compares what is written with a plain model of the rules, built
-// without the program's code: every byte for networks of up to 100000 users,
-// the dialogue, the size and the ends of the output above that.
+// arbitrary bytes handed over in uneven pieces, then the same bytes in batch
+// mode. Checks what must always hold, and compares what is written with a
+// plain model of the rules, built without the program's code: every byte for
+// networks of up to 100000 users, the dialogue, the size and the ends of the
+// output above that.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -71,16 +72,15 @@ bool ends_with(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+// Runs `input` in `mode` and checks what it writes against the model.
+void check(const std::string& input, prieteni::Mode mode) {
   using prieteni_test::kUsers;
-  const std::string input(reinterpret_cast<const char*>(data), size);
-  const prieteni_test::Expected expected = prieteni_test::model(input, kMaxSpelledUsers);
+  const bool batch = mode == prieteni::Mode::kBatch;
+  const prieteni_test::Expected expected = prieteni_test::model(input, kMaxSpelledUsers, batch);
   // The output's size, from the dialogue and the reports' sizes.
   const long long expected_size = static_cast<long long>(expected.out.size()) +
                                   (expected.reports_written ? 0 : expected.reports_size);
-  if (expected_size > kMaxCountedOutput) return 0;
+  if (expected_size > kMaxCountedOutput) return;
 
   // Uneven pieces, so that tokens straddle the reader's refills.
   prieteni_test::PiecewiseInput pieces(input, {1, 4096, 7, 2, 64, 13, 3});
@@ -90,17 +90,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CountingSink written(expected.reports_written ? SIZE_MAX : expected.out.size() + 3);
   std::ostream out(&written);
   std::ostringstream err;
-  const int status = prieteni::run(in, out, err);
+  const int status = prieteni::run(in, out, err, mode);
 
-  require(written.head().compare(0, kUsers.size(), kUsers) == 0,
-          "the output starts with the first prompt");
+  if (!batch) {
+    require(written.head().compare(0, kUsers.size(), kUsers) == 0,
+            "the output starts with the first prompt");
+  }
   if (status == 0) {
     require(ends_with(written.tail(), " ") || ends_with(written.tail(), "NU"),
             "a complete run ends with a listed user or NU");
     require(err.str().empty(), "a complete run writes nothing on standard error");
+    if (batch) require(written.head().compare(0, 3, "a) ") == 0, "batch mode starts with a)");
   } else {
     require(status == 1, "a failed run returns 1");
     require(written.head().find("a) ") == std::string::npos, "a failed run writes no report");
+    if (batch) require(written.size() == 0, "batch mode writes nothing when it fails");
   }
   require(status == expected.status, "exit status as modelled");
   require(err.str() == expected.err, "standard error as modelled");
@@ -110,5 +114,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     require(written.head() == expected.out + "a) ", "dialogue as modelled");
   }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  check(input, prieteni::Mode::kDialogue);
+  check(input, prieteni::Mode::kBatch);
   return 0;
 }
