@@ -24,7 +24,8 @@ std::int64_t line_feeds(const char* first, const char* last) {
   while (first != last) {
     const std::ptrdiff_t run = std::min<std::ptrdiff_t>(last - first, 255);
     unsigned char in_run = 0;
-    for (std::ptrdiff_t i = 0; i < run; ++i) in_run = static_cast<unsigned char>(in_run + (first[i] == '\n' ? 1 : 0));
+    for (std::ptrdiff_t i = 0; i < run; ++i)
+      in_run = static_cast<unsigned char>(in_run + (first[i] == '\n' ? 1 : 0));
     feeds += in_run;
     first += run;
   }

@@ -80,8 +80,8 @@ class AnswerReader {
     const std::uint64_t values = eight_bytes(p) ^ kEach * '0';  // '0'..'9' as 0..9
     // 0x80 in each byte that is not a digit: not 0..9 in its low seven bits,
     // or its high bit set; no carry crosses a byte.
-    const std::uint64_t not_digits = (((values & kEach * 0x7f) + kEach * 0x76) | values) &
-                                     kEach * 0x80;
+    const std::uint64_t not_digits =
+        (((values & kEach * 0x7f) + kEach * 0x76) | values) & kEach * 0x80;
     // 0xff in the bytes of the digits before the first byte that is not one.
     const std::uint64_t digit_bytes =
         not_digits == 0 ? ~std::uint64_t{0} : ((not_digits & (~not_digits + 1)) >> 7) - 1;
@@ -91,8 +91,7 @@ class AnswerReader {
     if (digits != 0 && q != end_ && is_separator(*q)) {
       token_start_ = p;
       pos_ = q;
-      value =
-          static_cast<std::int32_t>(eight_digits((values & digit_bytes) << (64 - 8 * digits)));
+      value = static_cast<std::int32_t>(eight_digits((values & digit_bytes) << (64 - 8 * digits)));
       return Answer::kNumber;
     }
     return read_token(value);

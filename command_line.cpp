@@ -83,12 +83,11 @@ Command read_command_line(int argc, const char* const argv[]) {
     } else {
       const bool option = !options_ended && argument.size() > 1 && argument[0] == '-';
       command.action = Command::Action::kUsageError;
-      command.complaint =
-          "prieteni: " +
-          (option ? "optiune necunoscuta " + quoted(argument)
-                  : "argument neasteptat " + quoted(argument) +
-                        ": reteaua se da la intrarea standard") +
-          "; vezi prieteni --help";
+      command.complaint = "prieteni: " +
+                          (option ? "optiune necunoscuta " + quoted(argument)
+                                  : "argument neasteptat " + quoted(argument) +
+                                        ": reteaua se da la intrarea standard") +
+                          "; vezi prieteni --help";
       return command;
     }
   }
@@ -106,7 +105,7 @@ int answer(const Command& command, std::ostream& out, std::ostream& errors) {
     return 2;
   }
   const bool written = command.action == Command::Action::kHelp ? write_lines(kHelp, out)
-                                                                 : write_lines(kVersion, out);
+                                                                : write_lines(kVersion, out);
   if (written) return 0;
   errors << kLineBreak << kOutputFailedMessage << kLineBreak;
   return 1;

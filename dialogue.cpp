@@ -123,16 +123,14 @@ std::optional<Network> read_network(Answers<kMode>& answers) {
   static constexpr Question kMinimum{"Numar minim de prieteni=", "numarul minim de prieteni"};
   Network net;
   std::int32_t m = 0;
-  if (!answers.ask(kUsers, net.n) || !answers.ask(kRelations, m) ||
-      !answers.ask(kMinimum, net.k)) {
+  if (!answers.ask(kUsers, net.n) || !answers.ask(kRelations, m) || !answers.ask(kMinimum, net.k)) {
     return std::nullopt;
   }
   const auto first = [](std::int32_t ordinal) {
     return Question{" Cuplu de prieteni, primul=", "primul utilizator al relatiei", ordinal};
   };
   const auto second = [](std::int32_t ordinal) {
-    return Question{" Cuplu de prieteni, al doilea=", "al doilea utilizator al relatiei",
-                    ordinal};
+    return Question{" Cuplu de prieteni, al doilea=", "al doilea utilizator al relatiei", ordinal};
   };
   // The table grows with the relations actually entered: a large m followed
   // by end of input costs nothing.
@@ -164,7 +162,8 @@ std::string answer_to(const Question& question) {
 std::string describe(const Refusal& refusal) {
   const Place& place = refusal.token.place;
   std::string said = "Linia " + std::to_string(place.line) + ", coloana " +
-                     std::to_string(place.column) + ": " + quoted(refusal.token.text, refusal.token.cut);
+                     std::to_string(place.column) + ": " +
+                     quoted(refusal.token.text, refusal.token.cut);
   switch (refusal.kind) {
     case Refusal::Kind::kNotANumber:
       said += ", raspunsul pentru " + answer_to(refusal.question) +
@@ -283,8 +282,7 @@ Ending converse(std::istream& input, std::ostream& output, Mode mode) {
   if (out_of_memory) return {Outcome::kOutOfMemory, std::nullopt};
   if (complete) return {Outcome::kComplete, std::nullopt};
   if (refusal) return {Outcome::kRefused, std::move(refusal)};
-  return {stop == Stop::kInputFailed ? Outcome::kInputFailed : Outcome::kInputEnded,
-          std::nullopt};
+  return {stop == Stop::kInputFailed ? Outcome::kInputFailed : Outcome::kInputEnded, std::nullopt};
 }
 
 // What standard error says when a run does not complete, but for a refused

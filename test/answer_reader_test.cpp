@@ -178,8 +178,8 @@ TEST(AnswerReader, NamesThePlaceAndTheTextOfEachToken) {
     std::int64_t line;
     std::int64_t column;
     bool cut;
-  } tokens[] = {{"12", 1, 1, false},       {"-3", 1, 4, false}, {"+4", 3, 3, false},
-                {"ab\xff", 4, 1, false},   {nullptr, 5, 3, true}, {"5", 5, 44, false},
+  } tokens[] = {{"12", 1, 1, false},     {"-3", 1, 4, false},   {"+4", 3, 3, false},
+                {"ab\xff", 4, 1, false}, {nullptr, 5, 3, true}, {"5", 5, 44, false},
                 {"7", 7, 1, false}};
   const auto check = [&](std::istream& in) {
     std::ostringstream sink;

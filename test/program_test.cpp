@@ -275,8 +275,8 @@ TEST(BatchProgram, EveryTranscriptAndRefusalByteForByte) {
   runs.insert(runs.end(), refusals.begin(), refusals.end());
   for (const char* option : {"--batch", "-b"}) {
     for (const auto& t : runs) {
-      SCOPED_TRACE(std::string(option) + ", " + t.name + ", input: " +
-                   testing::PrintToString(t.input));
+      SCOPED_TRACE(std::string(option) + ", " + t.name +
+                   ", input: " + testing::PrintToString(t.input));
       const Finished run = run_program({option}, t.input);
       EXPECT_EQ(run.out, as_written(t.out));
       EXPECT_EQ(run.err, as_written(t.err));
@@ -349,8 +349,7 @@ TEST(CommandLine, OptionsAndArguments) {
       {{"--help", "-x"}, "", "prieteni: optiune necunoscuta \"-x\"" + see_help, 2},
       {{"retea.txt"},
        "",
-       "prieteni: argument neasteptat \"retea.txt\": reteaua se da la intrarea standard" +
-           see_help,
+       "prieteni: argument neasteptat \"retea.txt\": reteaua se da la intrarea standard" + see_help,
        2},
       {{"-"},
        "",
@@ -360,9 +359,11 @@ TEST(CommandLine, OptionsAndArguments) {
        "",
        "prieteni: argument neasteptat \"--help\": reteaua se da la intrarea standard" + see_help,
        2},
-      {{"-b", "x\ty\xc8\x99" + std::string(40, 'z')},
+      // Bytes outside ASCII are left out: Windows hands a program its
+      // arguments in its own code page.
+      {{"-b", "x\ty\x7f" + std::string(40, 'z')},
        "",
-       "prieteni: argument neasteptat \"x\\x09y\\xc8\\x99" + std::string(27, 'z') +
+       "prieteni: argument neasteptat \"x\\x09y\\x7f" + std::string(28, 'z') +
            "\"...: reteaua se da la intrarea standard" + see_help,
        2},
   };
@@ -394,8 +395,7 @@ TEST(CommandLine, HelpAndVersionAreWhole) {
     EXPECT_NE(text.find(option), std::string::npos) << option;
   }
   const Finished version = run_program({"--version"}, "");
-  EXPECT_EQ(version.out, as_written("prieteni " PRIETENI_VERSION
-                                    "\r\n"
+  EXPECT_EQ(version.out, as_written("prieteni " PRIETENI_VERSION "\r\n"
                                     "Copyright (c) 2026 The prieteni developers\r\n"
                                     "Licenta MIT: programul poate fi folosit, schimbat si dat "
                                     "mai departe\r\n"

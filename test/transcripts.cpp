@@ -173,8 +173,8 @@ std::vector<Transcript> batch_transcripts() {
   std::vector<Transcript> runs;
   for (const auto& group : transcript_groups()) {
     for (const Transcript& t : group.runs) {
-      const bool refusal = t.out.find(kRefused) != std::string::npos ||
-                           t.out.find(kSelfPair) != std::string::npos;
+      const bool refusal =
+          t.out.find(kRefused) != std::string::npos || t.out.find(kSelfPair) != std::string::npos;
       if (refusal || t.more_after_the_last_answer) continue;
       Transcript batch = t;
       batch.name = group.kind + ": " + t.name;
