@@ -22,6 +22,8 @@ namespace {
 // One answer: its prompt, after the number of the relation when there is
 // one, and what batch mode calls it when it is refused.
 struct Question {
+  // Read by the dialogue's instance of Answers, which cppcheck does not see.
+  // cppcheck-suppress unusedStructMember
   std::string_view prompt;
   std::string_view answer;   // "numarul de utilizatori", ...
   std::int32_t ordinal = 0;  // 0: no relation number

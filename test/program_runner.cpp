@@ -136,6 +136,7 @@ Finished run_program(const std::vector<std::string>& arguments, const std::strin
   words.push_back(program.path);
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
+  // cppcheck-suppress useStlAlgorithm
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   const pid_t pid = fork();

@@ -39,11 +39,11 @@ constexpr std::size_t kMaxScreen = std::size_t{1} << 20;
 // terminal's input queue, Ctrl-D included, as keys typed while a program is
 // busy do. With `stdout_path`, standard output goes there instead of the
 // screen. With `then`, a shell runs the program, then the commands `then` at
-// the same terminal.
+// the same terminal. With `option`, the program runs with that argument.
 class Terminal {
  public:
   explicit Terminal(const std::string& typed_ahead = "", const char* stdout_path = nullptr,
-                    const char* then = nullptr) {
+                    const char* then = nullptr, const char* option = nullptr) {
     const std::string& program = prieteni_test::program_under_test().path;
     int slave = -1;
     if (openpty(&master_, &slave, nullptr, nullptr, nullptr) != 0) return;
@@ -66,7 +66,7 @@ class Terminal {
         const std::string script = std::string("\"$0\"; ") + then;
         execl("/bin/sh", "sh", "-c", script.c_str(), program.c_str(), static_cast<char*>(nullptr));
       } else {
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        execl(program.c_str(), program.c_str(), option, static_cast<char*>(nullptr));
       }
       _exit(127);
     }
@@ -112,6 +112,8 @@ class Terminal {
 
   // Reads the rest of the screen until the program ends; returns its exit
   // status, or -1 when it did not end in time.
+  bool still_running() { return waitpid(pid_, nullptr, WNOHANG) == 0; }
+
   int exit_status(std::string& rest) {
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
     while (read_some(deadline)) {
@@ -246,6 +248,20 @@ TEST_F(TerminalTest, CtrlDTypedAheadOfMoreInputEndsTheInput) {
     EXPECT_EQ(t.exit_status(rest), 1);
     EXPECT_EQ(rest, kInputEnded);
   }
+}
+
+TEST_F(TerminalTest, BatchModeReadsToCtrlD) {
+  // Batch mode checks that nothing follows the last relation: it shows
+  // nothing and goes on reading until the input ends.
+  Terminal t("", nullptr, nullptr, "--batch");
+  ASSERT_TRUE(t.started());
+  t.type("2 1 1\n1 2\n");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(t.still_running());
+  t.type("\n\x04");
+  std::string rest;
+  EXPECT_EQ(t.exit_status(rest), 0);
+  EXPECT_EQ(rest, "a) 1 1 \r\nb) 1 2 ");
 }
 
 TEST_F(TerminalTest, UnwritableOutputEndsTheRunWithoutWaitingForAnAnswer) {
