@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "full_disk.h"
 #include "output.h"
-#include "piecewise_input.h"
+#include "fake_streams.h"
 
 namespace {
 

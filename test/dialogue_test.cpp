@@ -11,9 +11,8 @@
 #include <vector>
 
 #include "answer_reader.h"
-#include "full_disk.h"
 #include "model.h"
-#include "piecewise_input.h"
+#include "fake_streams.h"
 #include "same_bytes.h"
 #include "texts.h"
 #include "transcripts.h"

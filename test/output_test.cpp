@@ -7,35 +7,14 @@
 #include <sstream>
 #include <string>
 
+#include "fake_streams.h"
 #include "same_bytes.h"
 
 namespace {
 
 using prieteni::Output;
+using prieteni_test::ShortDisk;
 using prieteni_test::same_bytes;
-
-// A stream buffer that takes `room` bytes, then fails every write.
-class ShortDisk : public std::streambuf {
- public:
-  explicit ShortDisk(std::size_t room) : room_(room) {}
-  const std::string& taken() const { return taken_; }
-
- protected:
-  std::streamsize xsputn(const char* s, std::streamsize n) override {
-    const std::size_t now = std::min(static_cast<std::size_t>(n), room_ - taken_.size());
-    taken_.append(s, now);
-    return static_cast<std::streamsize>(now);
-  }
-  int_type overflow(int_type c) override {
-    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-    const char one = traits_type::to_char_type(c);
-    return xsputn(&one, 1) == 1 ? c : traits_type::eof();
-  }
-
- private:
-  std::size_t room_;
-  std::string taken_;
-};
 
 TEST(Output, NumbersAndTextsWhereverTheBufferEnds) {
   // A number or a text is written after every fill of the buffer from well

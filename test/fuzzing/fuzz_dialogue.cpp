@@ -15,7 +15,7 @@
 
 #include "dialogue.h"
 #include "model.h"
-#include "piecewise_input.h"
+#include "fake_streams.h"
 #include "texts.h"
 
 namespace {

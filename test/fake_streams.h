@@ -1,7 +1,8 @@
-// Test helper: input that arrives in pieces, as from a terminal or a pipe,
-// and input that ends or fails the ways real streams do.
-#ifndef PRIETENI_PIECEWISE_INPUT_H_
-#define PRIETENI_PIECEWISE_INPUT_H_
+// Test helper: stream buffers that stand in for a console, a pipe, a file or
+// a disk: input that arrives in pieces, or ends or fails the ways real
+// streams do, and output that takes only so much.
+#ifndef PRIETENI_TEST_FAKE_STREAMS_H_
+#define PRIETENI_TEST_FAKE_STREAMS_H_
 
 #include <algorithm>
 #include <cstddef>
@@ -13,6 +14,7 @@
 #include <vector>
 
 namespace prieteni_test {
+
 
 // Hands out `text` in pieces whose sizes cycle through `sizes`, one piece
 // each time the reader has used up the last one. Calls `on_wait` whenever the
@@ -110,6 +112,35 @@ class InputThatStops : public std::streambuf {
   bool given_ = false;
 };
 
+// A stream buffer that takes `room` bytes, then fails every write.
+class ShortDisk : public std::streambuf {
+ public:
+  explicit ShortDisk(std::size_t room) : room_(room) {}
+  const std::string& taken() const { return taken_; }
+
+ protected:
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    const std::size_t now = std::min(static_cast<std::size_t>(n), room_ - taken_.size());
+    taken_.append(s, now);
+    return static_cast<std::streamsize>(now);
+  }
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    const char one = traits_type::to_char_type(c);
+    return xsputn(&one, 1) == 1 ? c : traits_type::eof();
+  }
+
+ private:
+  std::size_t room_;
+  std::string taken_;
+};
+
+// A stream buffer that takes nothing, as a full disk: every write fails.
+class FullDisk : public ShortDisk {
+ public:
+  FullDisk() : ShortDisk(0) {}
+};
+
 }  // namespace prieteni_test
 
-#endif  // PRIETENI_PIECEWISE_INPUT_H_
+#endif  // PRIETENI_TEST_FAKE_STREAMS_H_
