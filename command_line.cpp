@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "output.h"
+#include "process.h"
 
 #ifndef PRIETENI_VERSION
 #error "PRIETENI_VERSION is set by the build, from project() in CMakeLists.txt"
@@ -106,9 +107,7 @@ int answer(const Command& command, std::ostream& out, std::ostream& errors) {
   }
   const bool written = command.action == Command::Action::kHelp ? write_lines(kHelp, out)
                                                                 : write_lines(kVersion, out);
-  if (written) return 0;
-  errors << kLineBreak << kOutputFailedMessage << kLineBreak;
-  return 1;
+  return written ? 0 : end_early(errors, kOutputFailedMessage);
 }
 
 }  // namespace prieteni

@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <new>
 #include <optional>
 #include <string>
@@ -13,6 +12,7 @@
 #include "answer_reader.h"
 #include "network.h"
 #include "output.h"
+#include "process.h"
 #include "reports.h"
 
 namespace prieteni {
@@ -184,52 +184,6 @@ std::string describe(const Refusal& refusal) {
   return said + "; nu se scrie niciun raport.";
 }
 
-// Memory held back while the dialogue runs, given back when an allocation
-// fails: throwing std::bad_alloc takes memory of its own, and when memory is
-// short from the start, the C++ runtime's emergency pool for that may be
-// empty. Taken with malloc, which fails without an exception (the library's
-// nothrow new throws and catches one inside). Installed as the new-handler
-// while it lives.
-class MemoryReserve {
- public:
-  MemoryReserve() : installed_(take()) {
-    if (installed_) previous_ = std::set_new_handler(&give_back);
-  }
-  ~MemoryReserve() {
-    if (!installed_) return;
-    std::set_new_handler(previous_);
-    std::free(held_);  // NOLINT(cppcoreguidelines-no-malloc,cppcoreguidelines-owning-memory)
-    held_ = nullptr;
-  }
-  MemoryReserve(const MemoryReserve&) = delete;
-  MemoryReserve& operator=(const MemoryReserve&) = delete;
-
-  // False when not even the reserve could be had.
-  bool held() const { return installed_; }
-
- private:
-  // Far more than an exception object and its header.
-  static constexpr std::size_t kSize = 4096;
-
-  // NOLINTBEGIN(cppcoreguidelines-no-malloc,cppcoreguidelines-owning-memory)
-  static bool take() {
-    held_ = std::malloc(kSize);
-    return held_ != nullptr;
-  }
-  static void give_back() {
-    std::free(held_);
-    held_ = nullptr;
-    throw std::bad_alloc();
-  }
-  // NOLINTEND(cppcoreguidelines-no-malloc,cppcoreguidelines-owning-memory)
-
-  // Static: a new-handler is a plain function.
-  // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
-  static inline void* held_ = nullptr;
-  bool installed_;
-  std::new_handler previous_ = nullptr;
-};
-
 // How a run ends.
 enum class Outcome {
   kComplete,      // both reports written
@@ -294,15 +248,15 @@ std::string_view message(Outcome outcome) {
     case Outcome::kComplete:
       break;
     case Outcome::kInputEnded:
-      return "Intrarea s-a incheiat inainte de sfarsitul dialogului; nu se scrie niciun raport.";
+      return kInputEndedMessage;
     case Outcome::kInputFailed:
-      return "Intrarea standard nu a putut fi citita; nu se scrie niciun raport.";
+      return kInputFailedMessage;
     case Outcome::kRefused:
       return "Intrarea nu poate fi citita ca retea; nu se scrie niciun raport.";
     case Outcome::kOutputFailed:
       return kOutputFailedMessage;
     case Outcome::kOutOfMemory:
-      return "Memoria nu ajunge pentru aceasta retea; nu se scrie niciun raport.";
+      return kOutOfMemoryMessage;
   }
   return {};
 }
@@ -310,23 +264,16 @@ std::string_view message(Outcome outcome) {
 }  // namespace
 
 int run(std::istream& input, std::ostream& output, std::ostream& errors, Mode mode) {
-  const MemoryReserve reserve;
-  // Without the reserve, not even an exception can be counted on.
-  const Ending ending =
-      reserve.held() ? converse(input, output, mode) : Ending{Outcome::kOutOfMemory, {}};
+  const Ending ending = converse(input, output, mode);
   if (ending.outcome == Outcome::kComplete) return 0;
-  errors << kLineBreak;
   if (ending.refusal) {
     try {
-      errors << describe(*ending.refusal);
+      return end_early(errors, describe(*ending.refusal));
     } catch (const std::bad_alloc&) {
-      errors << message(ending.outcome);  // the refusal, without its details
+      // The refusal, without its details.
     }
-  } else {
-    errors << message(ending.outcome);
   }
-  errors << kLineBreak;
-  return 1;
+  return end_early(errors, message(ending.outcome));
 }
 
 }  // namespace prieteni

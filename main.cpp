@@ -1,10 +1,12 @@
 // prieteni: analyses a friendship network typed at the console.
 #include <iostream>
 #include <istream>
+#include <new>
 
 #include "command_line.h"
 #include "dialogue.h"
 #include "platform.h"
+#include "process.h"
 
 int main(int argc, char* argv[]) {
   // The streams keep their default modes on every platform. On Windows that
@@ -13,14 +15,31 @@ int main(int argc, char* argv[]) {
   // as "\r\r\n"; and Ctrl-Z then Enter ends the input at a console. The
   // output goes to std::cout as it is, synchronised with C's stdout: the
   // dialogue hands it over in large blocks and flushes it before every wait
-  // for input. Nothing here allocates memory but the complaint about an
-  // argument; memory that runs out later is reported by the dialogue.
-  prieteni::fail_oversized_writes();
-  const prieteni::Command command = prieteni::read_command_line(argc, argv);
-  if (command.action != prieteni::Command::Action::kRun) {
-    return prieteni::answer(command, std::cout, std::cerr);
+  // for input.
+  const prieteni::ProcessSetup process;
+  if (!process.memory_held_back()) {
+    return prieteni::end_early(std::cerr, prieteni::kOutOfMemoryMessage);
   }
-  static prieteni::StandardInput standard_input;
-  std::istream input(&standard_input);
-  return prieteni::run(input, std::cout, std::cerr, command.mode);
+  int status = 0;
+  try {
+    const prieteni::Command command = prieteni::read_command_line(argc, argv);
+    if (command.action == prieteni::Command::Action::kRun) {
+      // In static storage, where nothing can fail to be allocated.
+      static prieteni::StandardInput standard_input;
+      std::istream input(&standard_input);
+      status = prieteni::run(input, std::cout, std::cerr, command.mode);
+    } else {
+      status = prieteni::answer(command, std::cout, std::cerr);
+    }
+  } catch (const std::bad_alloc&) {
+    // Thrown by the command line or the texts of help and version: the run
+    // catches its own.
+    status = prieteni::end_early(std::cerr, prieteni::kOutOfMemoryMessage);
+  }
+  // A run that wrote everything may still fail where the system reports a
+  // write only when the output is closed.
+  if (status == 0 && !prieteni::close_standard_output()) {
+    status = prieteni::end_early(std::cerr, prieteni::kOutputFailedMessage);
+  }
+  return status;
 }

@@ -15,9 +15,6 @@ namespace prieteni {
 // The program's only line break, whatever the platform.
 inline constexpr std::string_view kLineBreak = "\r\n";
 
-// What standard error says when the output could not be written.
-inline constexpr std::string_view kOutputFailedMessage = "Iesirea standard nu a putut fi scrisa.";
-
 // The most bytes a message shows of what it quotes.
 inline constexpr std::size_t kShownBytes = 32;
 

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <ios>
 #include <memory>
 
@@ -98,6 +99,15 @@ StandardInput::int_type StandardInput::underflow() {
   if (got == 0) return traits_type::eof();
   setg(first, first, first + got);
   return traits_type::to_int_type(*first);
+}
+
+bool close_standard_output() {
+  if (std::fflush(stdout) != 0) return false;
+#ifdef _WIN32
+  return _close(1) == 0;
+#else
+  return close(STDOUT_FILENO) == 0;
+#endif
 }
 
 void fail_oversized_writes() {

@@ -38,7 +38,15 @@ class StandardInput : public std::streambuf {
 // write, where the system would otherwise end the program with a signal.
 void fail_oversized_writes();
 
-// Memory for a buffer that grows with the network. Where the system offers
+// Hands what C's stdout still holds to the system and closes standard
+// output, as cat does: some file systems (NFS, FUSE, a quota) report a
+// write that failed only then. False when that fails; standard output is
+// no longer to be written.
+bool close_standard_output();
+
+// Memory for a buffer that grows with the network. As operator new does, it
+// calls the new-handler (ProcessSetup's, process.h) while memory is short,
+// until the handler makes room or throws. Where the system offers
 // huge pages (Linux), a buffer of at least kLargeBytes is placed on them:
 // a 2 MiB page takes one page fault where 4 KiB pages take 512. A MiB of
 // fresh memory then costs 0.12 ms instead of 0.4 ms on this project's

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "output.h"
 #include "fake_streams.h"
+#include "output.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "answer_reader.h"
-#include "model.h"
 #include "fake_streams.h"
+#include "model.h"
 #include "same_bytes.h"
 #include "texts.h"
 #include "transcripts.h"

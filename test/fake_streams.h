@@ -15,7 +15,6 @@
 
 namespace prieteni_test {
 
-
 // Hands out `text` in pieces whose sizes cycle through `sizes`, one piece
 // each time the reader has used up the last one. Calls `on_wait` whenever the
 // reader asks for more, the time when a real console would make it wait.

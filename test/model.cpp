@@ -60,40 +60,41 @@ std::string shown(const std::string& token) {
 
 struct Token {
   std::string text;
-  long long line;
-  long long column;
+  long long line = 0;
+  long long column = 0;
 };
 
 }  // namespace
 
 Expected model(const std::string& input, long long max_users, bool batch) {
-  std::vector<Token> tokens;
+  // The tokens one at a time, each with its place: a network of many
+  // relations is not held twice.
+  std::size_t at = 0;
   long long line = 1;
   std::size_t line_start = 0;
-  for (std::size_t i = 0; i < input.size();) {
-    if (is_separator(input[i])) {
-      if (input[i] == '\n') {
+  Token token;  // the last one read
+  const auto next_token = [&] {
+    for (; at < input.size() && is_separator(input[at]); ++at) {
+      if (input[at] == '\n') {
         ++line;
-        line_start = i + 1;
+        line_start = at + 1;
       }
-      ++i;
-      continue;
     }
-    std::size_t j = i;
-    while (j < input.size() && !is_separator(input[j])) ++j;
-    tokens.push_back({input.substr(i, j - i), line, static_cast<long long>(i - line_start) + 1});
-    i = j;
-  }
+    if (at == input.size()) return false;
+    std::size_t end = at;
+    while (end < input.size() && !is_separator(input[end])) ++end;
+    token = {input.substr(at, end - at), line, static_cast<long long>(at - line_start) + 1};
+    at = end;
+    return true;
+  };
   Expected e;
-  std::size_t next = 0;
   bool refused = false;  // in batch mode
   // What an answer is for, in batch mode's messages.
   std::string answer;
   auto ask = [&](const std::string& prompt, long long& value) {
     for (;;) {
       if (!batch) e.out += prompt;
-      if (next == tokens.size()) return false;
-      const Token& token = tokens[next++];
+      if (!next_token()) return false;
       if (parse(token.text, value)) return true;
       if (batch) {
         e.err = batch_not_a_number(token.line, token.column, shown(token.text), answer);
@@ -126,7 +127,6 @@ Expected model(const std::string& input, long long max_users, bool batch) {
     answer = "al doilea utilizator al relatiei " + std::to_string(i + 1);
     if (!ask(second_user_prompt(i + 1), b)) return ended();
     if (a == b && batch) {
-      const Token& token = tokens[next - 1];
       e.err = batch_self_pair(token.line, token.column, shown(token.text), answer);
       refused = true;
       return ended();
@@ -138,8 +138,7 @@ Expected model(const std::string& input, long long max_users, bool batch) {
       ++i;
     }
   }
-  if (batch && next < tokens.size()) {
-    const Token& token = tokens[next];
+  if (batch && next_token()) {
     e.err = batch_more_input(token.line, token.column, shown(token.text), answer, m);
     refused = true;
     return ended();

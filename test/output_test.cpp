@@ -13,8 +13,8 @@
 namespace {
 
 using prieteni::Output;
-using prieteni_test::ShortDisk;
 using prieteni_test::same_bytes;
+using prieteni_test::ShortDisk;
 
 TEST(Output, NumbersAndTextsWhereverTheBufferEnds) {
   // A number or a text is written after every fill of the buffer from well

@@ -42,8 +42,11 @@ struct Finished {
   bool wrote_too_much = false;  // ended for writing over kMaxCapturedBytes
   std::string out;              // standard output; empty when it went elsewhere
   std::string err;              // standard error
-  long max_rss_kib = 0;         // peak resident set, of the launcher too if any
-  long write_calls = -1;        // write system calls made; -1 where not known
+  // Peak resident set, of the launcher too if any. Linux counts in it what
+  // the test process held when it forked the program: tests that measure
+  // it keep their own memory small.
+  long max_rss_kib = 0;
+  long write_calls = -1;  // write system calls made; -1 where not known
 };
 
 // Where the program's standard streams point. By default the input is the

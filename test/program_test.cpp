@@ -242,6 +242,25 @@ TEST(FailingStreams, OutputBeyondTheFileSizeLimitIsAFailedWrite) {
   EXPECT_EQ(run.status, 1);
 }
 
+TEST(FailingStreams, OutputThatFailsWhenClosedIsAFailedWrite) {
+#ifndef FAILING_CLOSE_PATH
+  GTEST_SKIP() << "a sanitized program takes no preloaded library";
+#else
+  if (!program_runs_alone()) GTEST_SKIP() << "preloaded into the Linux build run alone";
+  // Every byte was written; the system reports the failure at the close.
+  setenv("LD_PRELOAD", FAILING_CLOSE_PATH, 1);
+  const Finished dialogue = run_program(prieteni_test::kTypicalInput);
+  const Finished batch = run_program({"--batch"}, prieteni_test::kTypicalInput);
+  const Finished version = run_program({"--version"}, "");
+  unsetenv("LD_PRELOAD");
+  EXPECT_EQ(dialogue.out, prieteni_test::kTypicalOutput);
+  for (const Finished* run : {&dialogue, &batch, &version}) {
+    EXPECT_EQ(run->err, kOutputFailed);
+    EXPECT_EQ(run->status, 1);
+  }
+#endif
+}
+
 TEST(FailingStreams, AFileShorterThanItsStatedSizeEndsTheInput) {
   // A sysfs attribute says it holds 4096 bytes and holds a few.
   const std::string mtu = "/sys/class/net/lo/mtu";
