@@ -5,7 +5,7 @@
 
 namespace prieteni {
 
-void AnswerReader::stop_reading() {
+void AnswerReader::note_no_more_input() {
   // The stream notes a read error (a failing read, or a stream buffer that
   // throws) as bad; anything else that gives no bytes is the end of the
   // input, as for cat: Ctrl-D at a terminal, or a file shorter than its
@@ -70,7 +70,7 @@ Token AnswerReader::last_token() {
 }
 
 bool AnswerReader::refill() {
-  if (stop_ != Stop::kReading) return false;
+  if (stop_ != Stop::kNotStopped) return false;
   std::streambuf* const source = in_.rdbuf();
   if (source == nullptr) {
     stop_ = Stop::kInputFailed;
@@ -85,7 +85,7 @@ bool AnswerReader::refill() {
       return false;
     }
     if (in_.peek() == std::istream::traits_type::eof()) {
-      stop_reading();
+      note_no_more_input();
       return false;
     }
     // peek() proved a byte is there; a stream buffer that holds none of its
@@ -97,7 +97,7 @@ bool AnswerReader::refill() {
   in_.read(buf_.data(), std::min<std::streamsize>(held, kBlock));
   const std::streamsize got = in_.gcount();
   if (got == 0) {
-    stop_reading();
+    note_no_more_input();
     return false;
   }
   token_start_ = nullptr;

@@ -13,7 +13,7 @@ namespace prieteni {
 
 // Why the reader stopped reading.
 enum class Stop {
-  kReading,       // it has not stopped
+  kNotStopped,    // it goes on
   kInputEnded,    // the input ended: a read returned no bytes
   kInputFailed,   // the input could not be read
   kOutputFailed,  // the output could not be written
@@ -53,7 +53,10 @@ struct Token {
 // sees. Any stream buffer will do, one that holds no bytes of its own too.
 class AnswerReader {
  public:
-  // The most input held at once.
+  // The most input held at once: what standard input hands over in one
+  // read at the most (StandardInput::kBufferSize). Larger would not be
+  // filled; smaller would cut each read in pieces. Nothing breaks if the
+  // two differ.
   static constexpr std::size_t kBlock = std::size_t{1} << 16;
 
   AnswerReader(std::istream& in, Output& out) : in_(in), out_(out) {
@@ -97,7 +100,7 @@ class AnswerReader {
     return read_token(value);
   }
 
-  // Why reading stopped; kReading while it goes on.
+  // Why reading stopped; kNotStopped while it goes on.
   Stop stop() const { return stop_; }
 
   // The token of the last read(), where it starts and what it says.
@@ -136,8 +139,8 @@ class AnswerReader {
   // then stop_ tells why.
   bool refill();
 
-  // Records why reading stopped, once the input gave no bytes.
-  void stop_reading();
+  // Notes why the input gave no bytes: its end, or a read error.
+  void note_no_more_input();
 
   // True once reading stopped on a failure, not at the end of the input: a
   // token cut short there is no answer.
@@ -167,7 +170,7 @@ class AnswerReader {
   std::vector<char> buf_ = std::vector<char>(kBlock + 8, '\0');
   const char* pos_ = buf_.data();
   const char* end_ = buf_.data();
-  Stop stop_ = Stop::kReading;
+  Stop stop_ = Stop::kNotStopped;
 
   // Lines are counted as late as can be: up to a token when its place is
   // asked for, and the rest of the held input when it moves on; one scan of

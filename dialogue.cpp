@@ -208,7 +208,7 @@ Ending converse(std::istream& input, std::ostream& output, Mode mode) {
   bool output_failed = false;
   bool out_of_memory = false;
   bool complete = false;
-  Stop stop = Stop::kReading;
+  Stop stop = Stop::kNotStopped;
   std::optional<Refusal> refusal;
   try {
     Output out(output);

@@ -30,7 +30,9 @@ std::string quoted(std::string_view text, bool cut = false);
 // failed() is true and everything after it is dropped.
 class Output {
  public:
-  // How much is collected before it is handed to the stream.
+  // How much is collected before it is handed to the stream: as much as a
+  // pipe holds on Linux, so that a full buffer goes through in one write
+  // when the reader keeps up. Its own size, whatever the input's.
   static constexpr std::size_t kBufferSize = std::size_t{1} << 16;
 
   explicit Output(std::ostream& out) : out_(out) {}

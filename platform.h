@@ -19,6 +19,7 @@ namespace prieteni {
 // notes as badbit; a read that gives no bytes is the end of the input.
 class StandardInput : public std::streambuf {
  public:
+  // As much as a pipe holds on Linux: one read empties a full pipe.
   static constexpr std::size_t kBufferSize = std::size_t{1} << 16;
 
   StandardInput() = default;

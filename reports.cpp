@@ -12,7 +12,7 @@ namespace prieteni {
 namespace {
 
 // Writes `v` in decimal followed by one blank: an entry of a number list.
-void list_entry(Output& out, std::int64_t v) {
+void write_entry(Output& out, std::int64_t v) {
   out.number(v);
   out.text(" ");
 }
@@ -20,7 +20,7 @@ void list_entry(Output& out, std::int64_t v) {
 // Writes `count` entries "0 " of a number list; nothing when count <= 0.
 // Copied in blocks of 2048 entries: report a for n = 200000000 and two
 // relations takes a twelfth of the time it takes one entry at a time.
-void zeros(Output& out, std::int64_t count) {
+void write_zeros(Output& out, std::int64_t count) {
   static constexpr auto kRun = [] {
     std::array<char, 4096> run{};
     for (std::size_t i = 0; i < run.size(); i += 2) {
@@ -48,20 +48,20 @@ void write_report_a_then_b(const Network& net, ForEachCounted for_each_counted,
   out.text("a) ");
   std::int64_t next = 1;
   for_each_counted([&](std::int32_t u, std::int64_t count) {
-    zeros(out, u - next);
-    list_entry(out, count);
+    write_zeros(out, u - next);
+    write_entry(out, count);
     next = std::int64_t{u} + 1;
   });
-  zeros(out, std::int64_t{net.n} + 1 - next);
+  write_zeros(out, std::int64_t{net.n} + 1 - next);
 
   out.text(kLineBreak);
 
   out.text("b) ");
   if (net.k <= 0) {
     // Every user qualifies: f >= 0 >= k, friends or not.
-    for (std::int64_t u = 1; u <= net.n && !out.failed(); ++u) list_entry(out, u);
+    for (std::int64_t u = 1; u <= net.n && !out.failed(); ++u) write_entry(out, u);
   } else {
-    for (const std::int32_t u : listed) list_entry(out, u);
+    for (const std::int32_t u : listed) write_entry(out, u);
   }
   if (net.k <= 0 ? net.n <= 0 : listed.empty()) out.text("NU");
 }
@@ -113,15 +113,15 @@ void write_by_grouped_ends(const Network& net, Output& out) {
     // For each relation, how many of its ends have at least k friends: it
     // qualifies when both do. A user with fewer than k friends has fewer
     // than k qualifying relations, and an end outside 1..n has no friends.
-    LargeVector<std::uint8_t> ends_with_k(net.p.size(), 0);
+    LargeVector<std::uint8_t> ends_with_k_friends(net.p.size(), 0);
     for_each_user(ends, [&](std::int32_t, auto first, auto last) {
       if (last - first < net.k) return;
-      for (auto e = first; e != last; ++e) ++ends_with_k[relation_of(*e)];
+      for (auto e = first; e != last; ++e) ++ends_with_k_friends[relation_of(*e)];
     });
     for_each_user(ends, [&](std::int32_t u, auto first, auto last) {
       if (last - first < net.k) return;
       std::int64_t f = 0;
-      for (auto e = first; e != last; ++e) f += ends_with_k[relation_of(*e)] == 2 ? 1 : 0;
+      for (auto e = first; e != last; ++e) f += ends_with_k_friends[relation_of(*e)] == 2 ? 1 : 0;
       if (f >= net.k) listed.push_back(u);
     });
   }
@@ -135,7 +135,7 @@ void write_by_grouped_ends(const Network& net, Output& out) {
 
 }  // namespace
 
-void write_reports(const Network& net, Output& out, Counting counting) {
+void write_reports_counting(const Network& net, Output& out, Counting counting) {
   if (counting == Counting::kByTables && net.n >= 1) {
     write_by_tables(net, out);
   } else {
@@ -153,7 +153,8 @@ void write_reports(const Network& net, Output& out) {
   constexpr std::int64_t kMaxTableUsers = std::int64_t{1} << 21;
   const std::int64_t table_users =
       std::min(kMaxTableUsers, 2 * static_cast<std::int64_t>(net.p.size()) + 1024);
-  write_reports(net, out, net.n <= table_users ? Counting::kByTables : Counting::kByGroupedEnds);
+  write_reports_counting(net, out,
+                         net.n <= table_users ? Counting::kByTables : Counting::kByGroupedEnds);
 }
 
 }  // namespace prieteni

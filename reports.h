@@ -25,8 +25,8 @@ void write_reports(const Network& net, Output& out);
 // whose cost does not depend on n. Both write the same bytes.
 enum class Counting { kByTables, kByGroupedEnds };
 
-// write_reports(), counting as asked.
-void write_reports(const Network& net, Output& out, Counting counting);
+// write_reports(), counting as asked rather than as is fastest.
+void write_reports_counting(const Network& net, Output& out, Counting counting);
 
 }  // namespace prieteni
 

@@ -28,7 +28,7 @@ std::string reports(const Network& net) {
   for (int way = 0; way < 2; ++way) {
     std::ostringstream text;
     prieteni::Output out(text);
-    prieteni::write_reports(net, out, ways[way]);
+    prieteni::write_reports_counting(net, out, ways[way]);
     out.flush();
     written[way] = text.str();
   }
