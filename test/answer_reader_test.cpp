@@ -232,8 +232,27 @@ TEST(AnswerReader, CountsLinesAcrossFullBlocks) {
     ASSERT_EQ(reader.read(value), Answer::kRefused);
     const prieteni::Token token = reader.last_token();
     EXPECT_EQ(token.place.line, lines + 1);
-    EXPECT_EQ(token.place.column, static_cast<std::int64_t>(text.size() - 2 - 2 * lines + 1));
+    EXPECT_EQ(token.place.column, static_cast<std::int64_t>(text.size()) - 2 - 2 * lines + 1);
     EXPECT_EQ(token.text, "yz");
+  }
+}
+
+TEST(AnswerReader, InputOfExactlyOneBlock) {
+  // The held input fills the reader's buffer to its last byte: the quick
+  // path reads eight bytes from there, past the '\0' that ends it. Under
+  // AddressSanitizer, a buffer with no room for both fails here.
+  const std::size_t block = AnswerReader::kBlock;
+  for (const std::size_t size : {block, block - 1, block - 7}) {
+    SCOPED_TRACE(size);
+    std::string text(size, ' ');
+    for (std::size_t i = 0; i + 3 <= size; i += 3) text.replace(i, 2, "12");
+    text[size - 1] = '5';  // the last token ends with the block
+    std::istringstream in(text);
+    const std::vector<std::string> answers = answers_in(in);
+    ASSERT_FALSE(answers.empty());
+    EXPECT_EQ(answers.size(), (size - 1) / 3 + 1);
+    EXPECT_EQ(answers.front(), "12");
+    EXPECT_EQ(answers.back(), text[size - 2] == '2' ? "125" : "5");
   }
 }
 

@@ -103,6 +103,23 @@ TEST(EndsByUser, AsAPlainSortForEveryWidthOfUserNumbers) {
   }
 }
 
+TEST(LargeMemory, TakenAndGivenBackAtEveryThreshold) {
+  // Plain memory below kLargeBytes, huge pages from there: what is taken
+  // one way is given back the same way, at the thresholds and around them.
+  const std::size_t large = prieteni::kLargeBytes;
+  const std::size_t huge = prieteni::kHugePage;
+  for (const std::size_t bytes :
+       {std::size_t{2}, large - 1, large, large + 1, huge - 1, huge, huge + 1, 3 * huge}) {
+    SCOPED_TRACE(bytes);
+    auto* const p = static_cast<unsigned char*>(prieteni::allocate_large(bytes));
+    ASSERT_NE(p, nullptr);
+    p[0] = 1;
+    p[bytes - 1] = 2;
+    EXPECT_EQ(p[0] + p[bytes - 1], 3);
+    prieteni::free_large(p, bytes);
+  }
+}
+
 TEST(ForEachUser, VisitsEveryRunWithItsLength) {
   const Network net{1030, 1, {{1025, 1028}, {1030, 1026}, {1026, 1027}, {1030, 1}}};
   std::vector<std::tuple<std::int32_t, long>> runs;

@@ -232,14 +232,34 @@ TEST(FailingStreams, OutputThatCannotBeWritten) {
 
 TEST(FailingStreams, OutputBeyondTheFileSizeLimitIsAFailedWrite) {
   if (program_under_test_is_windows()) GTEST_SKIP() << "file size limits are set on Linux";
-  // A file may grow to 1 KiB; report a takes 600 KB.
-  const prieteni_test::TempFile output;
-  Streams to_file;
-  to_file.stdout_path = output.path();
-  const Finished run = run_program("300000 0 0\n", to_file, 20, Limits{0, 0, 1});
+  // A file may grow to 1 KiB; report a takes 600 KB, or 20 GB with report b.
+  // The reports stop at the first failed write: a run that goes on writing
+  // into the failed stream takes seconds and meets the deadline.
+  for (const char* input : {"300000 0 0\n", "2000000000 0 0\n"}) {
+    SCOPED_TRACE(input);
+    const prieteni_test::TempFile output;
+    Streams to_file;
+    to_file.stdout_path = output.path();
+    const Finished run = run_program(input, to_file, 5, Limits{0, 0, 1});
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.err, kOutputFailed);
+    EXPECT_EQ(run.status, 1);
+  }
+}
+
+TEST(ProgramRun, BuffersOfExactlyTheLargeSize) {
+  // 32768 relations among a million users: their 65536 ends take 512 KiB,
+  // exactly the size from which buffers are placed on huge pages, and so
+  // does the scratch area that sorts them.
+  std::string input = "1000000 32768 0\n";
+  for (int h = 0; h < 32768; ++h) input += "1 2\n";
+  Streams to_null;
+  to_null.stdout_path = "/dev/null";
+  const Finished run = run_program({"--batch"}, input, to_null, 60);
   EXPECT_EQ(run.signal, 0);
-  EXPECT_EQ(run.err, kOutputFailed);
-  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.status, 0);
 }
 
 TEST(FailingStreams, OutputThatFailsWhenClosedIsAFailedWrite) {

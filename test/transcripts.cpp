@@ -91,6 +91,8 @@ std::vector<TranscriptGroup> make_groups() {
                  kUsers + kRefused + kHead + "a) \r\nb) NU"),
         complete("a NUL byte inside a token", std::string("1\0002", 3) + " 2 1 1 1 2\n",
                  kUsers + kRefused + kHead + pair(1) + "a) 1 1 \r\nb) 1 2 "),
+        complete("a byte 0xff first in the input", "\377\n3 1 1\n1 2\n",
+                 kUsers + kRefused + kHead + pair(1) + "a) 1 1 0 \r\nb) 1 2 "),
         complete("refused at the second user of a pair", "2 1 1\n1 x 2\n",
                  kHead + pair(1) + kRefused + second_user_prompt(1) + "a) 1 1 \r\nb) 1 2 "),
         complete("refused twice, then a self pair", "2 1 1\nq 1 1.5 1 1 2\n",
