@@ -21,7 +21,8 @@ using prieteni_test::InputThatStops;
 using prieteni_test::PiecewiseInput;
 
 // Reads every answer in `input`; numbers as their value, refusals as "?",
-// then "failed" when reading stopped on a failure rather than at the end.
+// then "input failed" or "output failed" when reading stopped on a failure
+// rather than at the end.
 std::vector<std::string> answers_in(std::istream& in) {
   std::ostringstream sink;
   Output out(sink);
@@ -31,7 +32,8 @@ std::vector<std::string> answers_in(std::istream& in) {
     std::int32_t value = 0;
     const Answer answer = reader.read(value);
     if (answer == Answer::kStopped) {
-      if (reader.stop() != Stop::kInputEnded) seen.push_back("failed");
+      if (reader.stop() == Stop::kInputFailed) seen.push_back("input failed");
+      if (reader.stop() == Stop::kOutputFailed) seen.push_back("output failed");
       return seen;
     }
     seen.push_back(answer == Answer::kNumber ? std::to_string(value) : "?");
@@ -81,7 +83,7 @@ TEST(AnswerReader, RefusesWholeTokensThatAreNotNumbers) {
   }
 }
 
-TEST(AnswerReader, InputThatStops) {
+TEST(AnswerReader, EndOrReadErrorWhereverItComes) {
   const struct {
     const char* name;
     const char* text;
@@ -98,8 +100,11 @@ TEST(AnswerReader, InputThatStops) {
       {"read error inside a token",
        "2 1 1 1 2",
        InputThatStops::Then::kReadError,
-       {"2", "1", "1", "1", "failed"}},
-      {"read error after a separator", "7 ", InputThatStops::Then::kReadError, {"7", "failed"}},
+       {"2", "1", "1", "1", "input failed"}},
+      {"read error after a separator",
+       "7 ",
+       InputThatStops::Then::kReadError,
+       {"7", "input failed"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -258,7 +263,7 @@ TEST(AnswerReader, InputOfExactlyOneBlock) {
 
 // Writes "A=", "B=", ... on `screen` before each read of an answer from
 // `input`, until the input ends.
-void prompt_for_every_answer(std::streambuf& input, std::ostream& screen) {
+void prompt_for_every_answer_to_the_end(std::streambuf& input, std::ostream& screen) {
   std::istream in(&input);
   Output out(screen);
   AnswerReader reader(in, out);
@@ -276,7 +281,7 @@ TEST(AnswerReader, FlushesOutputBeforeEveryWait) {
     std::ostringstream screen;
     std::vector<std::string> screens;  // what the screen held at each wait
     PiecewiseInput lines("1\n2 3\n", {2}, [&] { screens.push_back(screen.str()); });
-    prompt_for_every_answer(lines, screen);
+    prompt_for_every_answer_to_the_end(lines, screen);
     // Each wait saw every prompt written before it: "B=" was on the screen
     // when the reader went for "2 ", "C=" only when it went for "3\n".
     EXPECT_EQ(screens, (std::vector<std::string>{"A=", "A=B=", "A=B=C=", "A=B=C=D="}));
@@ -286,7 +291,7 @@ TEST(AnswerReader, FlushesOutputBeforeEveryWait) {
     std::ostringstream screen;
     std::vector<std::string> screens;
     prieteni_test::UnbufferedInput bytes("12\n5\n", [&] { screens.push_back(screen.str()); });
-    prompt_for_every_answer(bytes, screen);
+    prompt_for_every_answer_to_the_end(bytes, screen);
     // A byte arrives only when asked for: a reader that asked for two at
     // once would wait for the second with the next prompt unseen.
     EXPECT_EQ(screens, (std::vector<std::string>{"A=", "A=", "A=", "A=B=", "A=B=", "A=B=C="}));

@@ -100,7 +100,7 @@ TEST(Dialogue, ManySelfPairsThenAValidOne) {
   EXPECT_EQ(run.status, 0);
 }
 
-TEST(Dialogue, RandomBytesEndCleanly) {
+TEST(Dialogue, RandomBytesAsModelledByteForByte) {
   std::mt19937 random(20261215);
   for (int sample = 0; sample < 4; ++sample) {
     std::string bytes(64 << 10, '\0');
@@ -115,7 +115,7 @@ TEST(Dialogue, RandomBytesEndCleanly) {
   }
 }
 
-TEST(Dialogue, InputThatStopsEarly) {
+TEST(Dialogue, EndOrReadErrorBeforeTheLastAnswer) {
   // Both stop at the second user of the first relation.
   const struct {
     const char* name;

@@ -43,7 +43,7 @@ using prieteni_test::Streams;
 TEST(ProgramRun, EveryTranscriptByteForByte) {
   for (const auto& group : prieteni_test::transcript_groups()) {
     for (const auto& t : group.runs) {
-      SCOPED_TRACE(group.kind + ": " + t.name + ", input: \"" + t.input + "\"");
+      SCOPED_TRACE(group.kind + ": " + t.name + ", input: " + testing::PrintToString(t.input));
       const Finished run = run_program(t.input);
       EXPECT_EQ(run.out, as_written(t.out));
       EXPECT_EQ(run.err, as_written(t.err));
@@ -121,8 +121,9 @@ TEST(ProgramRun, MemoryFollowsTheRelationsReadNotTheAnswers) {
 
 // The smallest address space, in KiB, in which the program completes the
 // typical dialogue: what it needs at start, whether its libraries are linked
-// statically or loaded at run time.
-long start_kib() {
+// statically or loaded at run time. Found once, by bisection: about fifteen
+// runs of the program.
+long bisect_start_kib() {
   static const long kib = [] {
     long low = 0;             // too small
     long high = 256L * 1024;  // enough
@@ -142,7 +143,7 @@ TEST(ProgramLimits, MemoryThatRunsOutAtStartIsNamed) {
   // Every limit from one that lets nothing start to one that lets the
   // dialogue complete, in small steps: the program does not start, or it
   // says memory ran out, or it completes; it never aborts.
-  const long enough = start_kib();
+  const long enough = bisect_start_kib();
   int named = 0;
   for (long kib = enough - 1024; kib <= enough + 64; kib += 8) {
     SCOPED_TRACE(std::to_string(kib) + " KiB");
@@ -178,11 +179,11 @@ TEST(ProgramLimits, MemoryThatRunsOutEndsTheRunBeforeAnyReport) {
   } cases[] = {
       // The relations, 16 MB, outgrow memory while they are read.
       {"2000000 relations read with 12 MB to spare", "3 2000000000 1\n" + pairs,
-       start_kib() + 12L * 1024},
+       bisect_start_kib() + 12L * 1024},
       // The relations, 8 MB, fit; counting their friends, 16 MB more, does
       // not.
       {"a chain of a million relations among 2000000 users with 16 MB to spare", chain,
-       start_kib() + 16L * 1024},
+       bisect_start_kib() + 16L * 1024},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -358,7 +359,7 @@ TEST(BatchProgram, MemoryThatRunsOutIsNamedWithoutAReport) {
   std::string input = "3 2000000 1\n";
   for (int h = 0; h < 2000000; ++h) input += "1 2\n";
   const Finished run =
-      run_program({"--batch"}, input, {}, 60, Limits{start_kib() + 12L * 1024, 0, 0});
+      run_program({"--batch"}, input, {}, 60, Limits{bisect_start_kib() + 12L * 1024, 0, 0});
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, prieteni_test::kOutOfMemory);
   EXPECT_EQ(run.status, 1);

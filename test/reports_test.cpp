@@ -20,8 +20,9 @@ Network network(std::int32_t n, std::int32_t k, std::initializer_list<Relation> 
   return {n, k, relations};
 }
 
-// Both reports, as written; the same whichever way the friends are counted.
-std::string reports(const Network& net) {
+// Both reports, as written; checks that they are the same whichever way the
+// friends are counted.
+std::string reports_alike_both_ways(const Network& net) {
   std::string written[2];
   const prieteni::Counting ways[2] = {prieteni::Counting::kByTables,
                                       prieteni::Counting::kByGroupedEnds};
@@ -78,7 +79,7 @@ TEST(Reports, FriendCountsAndWellConnectedUsers) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(reports(c.net), c.expected);
+    EXPECT_EQ(reports_alike_both_ways(c.net), c.expected);
   }
 }
 
@@ -101,17 +102,17 @@ TEST(Reports, RunsOfUsersWithoutFriends) {
   for (const int run : {0, 1, 2047, 2048, 2049, 4096, 4097, 100000}) {
     SCOPED_TRACE(run);
     const int n = run + 2;
-    EXPECT_EQ(reports(network(n, 1, {{1, n}})),
+    EXPECT_EQ(reports_alike_both_ways(network(n, 1, {{1, n}})),
               counts_line(n, {{1, n}}) + "\r\nb) 1 " + std::to_string(n) + " ");
   }
 }
 
 TEST(Reports, UsersFarApart) {
   // Users far above the number of relations: most of report a is zeros.
-  EXPECT_EQ(reports(network(5000, 2, {{4000, 4999}, {4999, 4000}, {4999, 1}})),
+  EXPECT_EQ(reports_alike_both_ways(network(5000, 2, {{4000, 4999}, {4999, 4000}, {4999, 1}})),
             counts_line(5000, {{4000, 4999}, {4999, 4000}, {4999, 1}}) + "\r\nb) 4000 4999 ");
   EXPECT_EQ(
-      reports(network(1000000, 1, {{1, 1000000}, {5, 7}, {999999, 7}})),
+      reports_alike_both_ways(network(1000000, 1, {{1, 1000000}, {5, 7}, {999999, 7}})),
       counts_line(1000000, {{1, 1000000}, {5, 7}, {999999, 7}}) + "\r\nb) 1 5 7 999999 1000000 ");
   // The last user, 1030, has three friends but only two qualifying
   // relations (with 1026, twice): he must not be listed.
@@ -119,7 +120,7 @@ TEST(Reports, UsersFarApart) {
                                                  {1028, 1029}, {1025, 1028}, {1030, 1026},
                                                  {1026, 1029}, {1029, 1026}, {1027, 1030}};
   const Network net{1030, 3, {last_user_short.begin(), last_user_short.end()}};
-  EXPECT_EQ(reports(net), counts_line(1030, last_user_short) + "\r\nb) 1026 1029 ");
+  EXPECT_EQ(reports_alike_both_ways(net), counts_line(1030, last_user_short) + "\r\nb) 1026 1029 ");
 }
 
 }  // namespace

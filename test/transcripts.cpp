@@ -53,7 +53,7 @@ std::vector<TranscriptGroup> make_groups() {
   const auto& pair = relation_prompts;
   std::vector<TranscriptGroup> groups;
   groups.push_back(
-      {"complete dialogues",
+      {"complete dialogues, the same bytes on every platform",
        {complete("typical session", kTypicalInput, kTypicalOutput),
         complete("no relations", "3 0 1\n", kHead + "a) 0 0 0 \r\nb) NU"),
         complete("negative number of relations", "2 -5 0\n", kHead + "a) 0 0 \r\nb) 1 2 "),
