@@ -2,8 +2,8 @@
 # Times prieteni on large networks against the floor: cat moving the same
 # input and output bytes through a pipe. Prints the ratios, the growth with
 # size, the peak memory and the minor page faults, and checks them against
-# the targets: exit status 1 when a check is missed; aims are printed only. Needs hyperfine, GNU time and python3; bench/README.md has
-# the figures.
+# the targets: exit status 1 when a check is missed; aims are printed only.
+# Needs hyperfine, GNU time and python3; bench/README.md has the figures.
 #
 #   bench/run.sh           the full sizes (a million relations)
 #   bench/run.sh --quick   small sizes, figures only: keeps the script working
