@@ -16,9 +16,9 @@ void AnswerReader::note_no_more_input() {
 namespace {
 
 // The line feeds in [first, last). Counted in runs of at most 255 bytes
-// into one byte each, a loop compilers turn into vector instructions: a
-// tenth of the instructions of std::count, whose 64-bit count they widen
-// byte by byte.
+// into one byte each, a loop compilers turn into vector instructions: about
+// half an instruction a byte on x86-64, where std::count, whose 64-bit count
+// they widen byte by byte, takes two and a half (callgrind).
 std::int64_t line_feeds(const char* first, const char* last) {
   std::int64_t feeds = 0;
   while (first != last) {

@@ -2,6 +2,7 @@
 #ifndef PRIETENI_ANSWER_READER_H_
 #define PRIETENI_ANSWER_READER_H_
 
+#include <array>
 #include <cstdint>
 #include <istream>
 #include <string>
@@ -85,9 +86,9 @@ class AnswerReader {
     // or its high bit set; no carry crosses a byte.
     const std::uint64_t not_digits =
         (((values & kEach * 0x7f) + kEach * 0x76) | values) & kEach * 0x80;
-    // 0xff in the bytes of the digits before the first byte that is not one.
-    const std::uint64_t digit_bytes =
-        not_digits == 0 ? ~std::uint64_t{0} : ((not_digits & (~not_digits + 1)) >> 7) - 1;
+    // 0xff in the bytes of the digits before the first byte that is not one;
+    // in all eight bytes when all are digits (0 >> 7, less 1).
+    const std::uint64_t digit_bytes = ((not_digits & (~not_digits + 1)) >> 7) - 1;
     const auto digits = static_cast<int>((digit_bytes & kEach) * kEach >> 56);
     // Eight digits end at end_ at the latest: a separator there is held.
     const char* const q = p + digits;

@@ -12,12 +12,11 @@ namespace {
 
 // The ends are first dealt into at most 2^kBucketBits buckets by the high
 // bits of their user numbers, then each bucket is sorted by the low bits,
-// kDigitBits at a time. Every step reads and writes memory in order, so the
-// cost follows the number of relations, not how the users are numbered: a
-// million relations with users numbered up to 4000000 or 50000000 take a
-// third and a quarter of the time that counting in a table indexed by user
-// number took, with a sorted list above 2 million users; most of that time
-// was cache misses.
+// kDigitBits at a time. Every step reads and writes memory in order, and
+// each end is moved a fixed number of times, so the cost follows the number
+// of relations, not how the users are numbered; a comparison sort moves
+// each end about log2 of their number of times (bench/README.md has both
+// timed).
 constexpr int kBucketBits = 11;
 constexpr int kDigitBits = 8;
 

@@ -22,9 +22,12 @@ template <typename T>
 using LargeVector = std::vector<T, LargeAllocator<T>>;
 
 // The relations in the order entered, in blocks that are never moved: the
-// table grows without copying what it holds, so a million relations touch
-// 8 MB of fresh memory, where a vector that doubles would touch 16. The
-// blocks grow eightfold from 512 relations to 262144, 2 MiB: a huge page.
+// table grows without copying what it holds, where a vector that doubles
+// copies it all at each doubling and holds it twice while it copies. The
+// gain shows at scale: at a million relations both take the same time and
+// peak memory; at 50 million, a vector peaks a quarter higher
+// (bench/README.md). The blocks grow eightfold from 512 relations to
+// 262144, 2 MiB: a huge page.
 class RelationTable {
   using Block = LargeVector<Relation>;
 

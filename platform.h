@@ -47,16 +47,14 @@ bool close_standard_output();
 
 // Memory for a buffer that grows with the network. As operator new does, it
 // calls the new-handler (ProcessSetup's, process.h) while memory is short,
-// until the handler makes room or throws. Where the system offers
-// huge pages (Linux), a buffer of at least kLargeBytes is placed on them:
-// a 2 MiB page takes one page fault where 4 KiB pages take 512. A MiB of
-// fresh memory then costs 0.12 ms instead of 0.4 ms on this project's
-// machines (0.07 ms instead of 2.7 on one where faults were slow), and a
-// million relations take 0.97 times as long with a fifth of the page
-// faults, or 0.94 times with a twentieth when the users are numbered up to
-// 4000000. Elsewhere, and wherever the system refuses, plain memory: the
-// same bytes out, the faults paid in full. Throws std::bad_alloc when there
-// is no memory at all.
+// until the handler makes room or throws. Where the system offers huge
+// pages (Linux), a buffer of at least kLargeBytes is placed on them: a
+// 2 MiB page takes one page fault where 4 KiB pages take 512, and a million
+// relations take a fifth of the page faults, or a twentieth when the users
+// are numbered up to 4000000. What a fault costs differs by machine, and so
+// does the time this saves (bench/README.md). Elsewhere, and wherever the
+// system refuses, plain memory: the same bytes out, the faults paid in
+// full. Throws std::bad_alloc when there is no memory at all.
 void* allocate_large(std::size_t bytes);
 // Gives back what allocate_large(bytes) returned.
 void free_large(void* p, std::size_t bytes) noexcept;

@@ -16,8 +16,8 @@ namespace prieteni {
 // k relations whose two ends each have at least k friends, each followed by
 // " "; "NU" when there is none.
 //
-// Everything both reports need is computed before their first byte is
-// written: when memory runs out, std::bad_alloc is thrown before any of it.
+// All the memory both reports need is taken before their first byte is
+// written: when it runs out, std::bad_alloc is thrown before any of it.
 void write_reports(const Network& net, Output& out);
 
 // How write_reports() counts friends: in tables indexed by user number, fast
