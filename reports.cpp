@@ -166,11 +166,12 @@ void write_reports_counting(const Network& net, Output& out, Counting counting) 
 
 void write_reports(const Network& net, Output& out) {
   // Tables take 8 bytes a user, the grouped ends 16 bytes a relation. Tables
-  // are faster while they stay close to the cache, counting each end where
-  // the grouped ends move it and sort it; past 2^21 users, 16 MiB of
-  // tables, their cache misses cost as much as the sort (bench/README.md
-  // has both timed). With far more users than ends, the grouped ends keep
-  // memory following the relations.
+  // count each end where it stands, where the grouped ends move and sort
+  // it, and are faster while they stay close to the cache; at 4000000 users
+  // and a million relations, 32 MiB of tables, their cache misses cost as
+  // much as the sort, with more memory (bench/README.md). Hence the limit
+  // of 2^21 users, 16 MiB of tables. With far more users than ends, the
+  // grouped ends keep memory following the relations.
   constexpr std::int64_t kMaxTableUsers = std::int64_t{1} << 21;
   const std::int64_t table_users =
       std::min(kMaxTableUsers, 2 * static_cast<std::int64_t>(net.p.size()) + 1024);
