@@ -24,32 +24,36 @@ inline const std::string kOutputFailed = "\r\nIesirea standard nu a putut fi scr
 inline const std::string kOutOfMemory =
     "\r\nMemoria nu ajunge pentru aceasta retea; nu se scrie niciun raport.\r\n";
 
-// What batch mode writes on standard error when it refuses the token shown
-// as `shown` (quoted, escaped) at `line` and `column`, given for `answer`
-// ("numarul de utilizatori", "primul utilizator al relatiei 3", ...).
+// What batch mode writes on standard error when it refuses an answer: the
+// place of the token shown as `shown` (quoted, escaped), then `why`.
+inline std::string batch_refusal(long long line, long long column, const std::string& shown,
+                                 const std::string& why) {
+  return "\r\nLinia " + std::to_string(line) + ", coloana " + std::to_string(column) + ": " +
+         shown + why + "; nu se scrie niciun raport.\r\n";
+}
+// ... a token that is not a number, given for `answer` ("numarul de
+// utilizatori", "primul utilizator al relatiei 3", ...).
 inline std::string batch_not_a_number(long long line, long long column, const std::string& shown,
                                       const std::string& answer) {
-  return "\r\nLinia " + std::to_string(line) + ", coloana " + std::to_string(column) + ": " +
-         shown + ", raspunsul pentru " + answer +
-         ", nu este un numar intreg intre -2147483648 si 2147483647; nu se scrie niciun "
-         "raport.\r\n";
+  return batch_refusal(
+      line, column, shown,
+      ", raspunsul pentru " + answer + ", nu este un numar intreg intre -2147483648 si 2147483647");
 }
-// ... when the second user of a relation, `shown`, is its first.
+// ... the second user of a relation, `shown`, who is its first.
 inline std::string batch_self_pair(long long line, long long column, const std::string& shown,
                                    const std::string& answer) {
-  return "\r\nLinia " + std::to_string(line) + ", coloana " + std::to_string(column) + ": " +
-         shown + ", raspunsul pentru " + answer +
-         ", este chiar primul utilizator al relatiei: un utilizator nu poate fi prieten cu el "
-         "insusi; nu se scrie niciun raport.\r\n";
+  return batch_refusal(line, column, shown,
+                       ", raspunsul pentru " + answer +
+                           ", este chiar primul utilizator al relatiei: un utilizator nu poate "
+                           "fi prieten cu el insusi");
 }
-// ... when `shown` follows `last`, the last answer expected, and `relations`
+// ... `shown` after `last`, the last answer expected, when `relations`
 // relations were announced.
 inline std::string batch_more_input(long long line, long long column, const std::string& shown,
                                     const std::string& last, long long relations) {
-  return "\r\nLinia " + std::to_string(line) + ", coloana " + std::to_string(column) + ": " +
-         shown + " urmeaza dupa ultimul raspuns asteptat, " + last +
-         ": numarul de relatii anuntat este " + std::to_string(relations) +
-         "; nu se scrie niciun raport.\r\n";
+  return batch_refusal(line, column, shown,
+                       " urmeaza dupa ultimul raspuns asteptat, " + last +
+                           ": numarul de relatii anuntat este " + std::to_string(relations));
 }
 
 // The prompt for the first user of relation `ordinal`.
