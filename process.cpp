@@ -21,11 +21,14 @@ int end_early(std::ostream& errors, std::string_view message) {
 }
 
 // NOLINTBEGIN(cppcoreguidelines-no-malloc,cppcoreguidelines-owning-memory)
-ProcessSetup::ProcessSetup() {
+ProcessSetup::ProcessSetup() : held_back_(set_up()) {
+  if (held_back_) previous_ = std::set_new_handler(&give_back);
+}
+
+bool ProcessSetup::set_up() {
   fail_oversized_writes();
   reserve_ = std::malloc(kReserve);
-  held_back_ = reserve_ != nullptr;
-  if (held_back_) previous_ = std::set_new_handler(&give_back);
+  return reserve_ != nullptr;
 }
 
 ProcessSetup::~ProcessSetup() {

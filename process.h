@@ -46,6 +46,9 @@ class ProcessSetup {
   bool memory_held_back() const { return held_back_; }
 
  private:
+  // Makes writes refused for the file's size fail, and holds the memory
+  // back; false when it cannot be had.
+  static bool set_up();
   // The new-handler.
   static void give_back();
 

@@ -72,6 +72,41 @@ void write_report_a_then_b(const Network& net, ForEachCounted for_each_counted,
   if (!listed) out.text("NU");
 }
 
+// The index of user u in a table of users.
+std::size_t index(std::int32_t u) { return static_cast<std::size_t>(u) - 1; }
+
+// is_user() for n >= 1, in one comparison: u - 1 wraps above n - 1 for
+// u <= 0.
+bool in_one_to(std::uint32_t n, std::int32_t u) { return static_cast<std::uint32_t>(u) - 1U < n; }
+
+// unp[u - 1] += the friends of each user u of `net`, n >= 1.
+void count_friends(const Network& net, std::int32_t* unp) {
+  const auto n = static_cast<std::uint32_t>(net.n);
+  net.p.for_each_block([&](const Relation* first, const Relation* last) {
+    for (const Relation* r = first; r != last; ++r) {
+      if (in_one_to(n, (*r)[0])) ++unp[index((*r)[0])];
+      if (in_one_to(n, (*r)[1])) ++unp[index((*r)[1])];
+    }
+  });
+}
+
+// f[u - 1] += the relations of each user u of `net` whose ends both have at
+// least k friends, from their friend counts unp; n >= 1. An end outside
+// 1..n has no friends: fewer than k >= 1.
+void count_qualifying(const Network& net, const std::int32_t* unp, std::int32_t* f) {
+  const auto n = static_cast<std::uint32_t>(net.n);
+  net.p.for_each_block([&](const Relation* first, const Relation* last) {
+    for (const Relation* r = first; r != last; ++r) {
+      const std::int32_t a = (*r)[0];
+      const std::int32_t b = (*r)[1];
+      if (in_one_to(n, a) && in_one_to(n, b) && unp[index(a)] >= net.k && unp[index(b)] >= net.k) {
+        ++f[index(a)];
+        ++f[index(b)];
+      }
+    }
+  });
+}
+
 // Both reports for n >= 1, from two tables in one buffer: unp[u - 1] is the
 // friend count of user u, f[u - 1] his number of relations whose ends both
 // have at least k friends. One buffer of 8 bytes a user rather than two of
@@ -80,35 +115,11 @@ void write_report_a_then_b(const Network& net, ForEachCounted for_each_counted,
 // memory, with a fault for every 1024 users, up to 131072 users.
 void write_by_tables(const Network& net, Output& out) {
   const auto users = static_cast<std::size_t>(net.n);
-  const auto index = [](std::int32_t u) { return static_cast<std::size_t>(u) - 1; };
-  // is_user() for n >= 1, in one comparison: u - 1 wraps above n - 1 for
-  // u <= 0.
-  const auto is_user_of_net = [n = static_cast<std::uint32_t>(net.n)](std::int32_t u) {
-    return static_cast<std::uint32_t>(u) - 1U < n;
-  };
-  LargeVector<std::int32_t> tables(net.k >= 1 ? 2 * users : users, 0);
+  LargeVector<std::int32_t> tables(2 * users, 0);
   std::int32_t* const unp = tables.data();
-  std::int32_t* const f = net.k >= 1 ? tables.data() + users : nullptr;
-  net.p.for_each_block([&](const Relation* first, const Relation* last) {
-    for (const Relation* r = first; r != last; ++r) {
-      if (is_user_of_net((*r)[0])) ++unp[index((*r)[0])];
-      if (is_user_of_net((*r)[1])) ++unp[index((*r)[1])];
-    }
-  });
-  if (net.k >= 1) {
-    // An end outside 1..n has no friends: fewer than k.
-    net.p.for_each_block([&](const Relation* first, const Relation* last) {
-      for (const Relation* r = first; r != last; ++r) {
-        const std::int32_t a = (*r)[0];
-        const std::int32_t b = (*r)[1];
-        if (is_user_of_net(a) && is_user_of_net(b) && unp[index(a)] >= net.k &&
-            unp[index(b)] >= net.k) {
-          ++f[index(a)];
-          ++f[index(b)];
-        }
-      }
-    });
-  }
+  std::int32_t* const f = tables.data() + users;
+  count_friends(net, unp);
+  if (net.k >= 1) count_qualifying(net, unp, f);
   write_report_a_then_b(
       net,
       [&](auto visit) {
