@@ -14,8 +14,8 @@
 #include <string_view>
 
 #include "dialogue.h"
-#include "model.h"
 #include "fake_streams.h"
+#include "model.h"
 #include "texts.h"
 
 namespace {
