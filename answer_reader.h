@@ -2,7 +2,6 @@
 #ifndef PRIETENI_ANSWER_READER_H_
 #define PRIETENI_ANSWER_READER_H_
 
-#include <array>
 #include <cstdint>
 #include <istream>
 #include <string>

@@ -93,17 +93,15 @@ class Answers {
     if constexpr (!kBatch) return true;
     std::int32_t value = 0;
     if (reader_.read(value) == Answer::kStopped) return reader_.stop() == Stop::kInputEnded;
-    refuse(Refusal::Kind::kMoreInput, last);
-    refusal_->relations = m;
-    return false;
+    return refuse(Refusal::Kind::kMoreInput, last, m);
   }
 
   const std::optional<Refusal>& refusal() const { return refusal_; }
 
  private:
   // Keeps why the token just read is refused; false.
-  bool refuse(Refusal::Kind kind, const Question& question) {
-    refusal_ = Refusal{kind, question, reader_.last_token(), 0};
+  bool refuse(Refusal::Kind kind, const Question& question, std::int32_t relations = 0) {
+    refusal_ = Refusal{kind, question, reader_.last_token(), relations};
     return false;
   }
 

@@ -103,8 +103,14 @@ struct Network {
   RelationTable p;     // the relations, in the order entered
 };
 
+// True when `u` is in 1..n; for n <= 0, never. One comparison: u - 1, taken
+// unsigned, wraps above n - 1 for every u <= 0.
+inline bool in_one_to(std::int32_t n, std::int32_t u) {
+  return static_cast<std::uint32_t>(u) - 1U < static_cast<std::uint32_t>(n < 0 ? 0 : n);
+}
+
 // True when `u` names a user of `net`: 1 <= u <= n.
-inline bool is_user(const Network& net, std::int32_t u) { return u >= 1 && u <= net.n; }
+inline bool is_user(const Network& net, std::int32_t u) { return in_one_to(net.n, u); }
 
 // One end of a relation that lies in 1..n: the user in the high 32 bits,
 // the relation's index in `p` in the low 32 bits. Ordered as numbers, ends

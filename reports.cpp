@@ -75,13 +75,9 @@ void write_report_a_then_b(const Network& net, ForEachCounted for_each_counted,
 // The index of user u in a table of users.
 std::size_t index(std::int32_t u) { return static_cast<std::size_t>(u) - 1; }
 
-// is_user() for n >= 1, in one comparison: u - 1 wraps above n - 1 for
-// u <= 0.
-bool in_one_to(std::uint32_t n, std::int32_t u) { return static_cast<std::uint32_t>(u) - 1U < n; }
-
 // unp[u - 1] += the friends of each user u of `net`, n >= 1.
 void count_friends(const Network& net, std::int32_t* unp) {
-  const auto n = static_cast<std::uint32_t>(net.n);
+  const std::int32_t n = net.n;  // held apart from the counts it could alias
   net.p.for_each_block([&](const Relation* first, const Relation* last) {
     for (const Relation* r = first; r != last; ++r) {
       if (in_one_to(n, (*r)[0])) ++unp[index((*r)[0])];
@@ -94,12 +90,14 @@ void count_friends(const Network& net, std::int32_t* unp) {
 // least k friends, from their friend counts unp; n >= 1. An end outside
 // 1..n has no friends: fewer than k >= 1.
 void count_qualifying(const Network& net, const std::int32_t* unp, std::int32_t* f) {
-  const auto n = static_cast<std::uint32_t>(net.n);
+  // Held apart from the counts they could alias.
+  const std::int32_t n = net.n;
+  const std::int32_t k = net.k;
   net.p.for_each_block([&](const Relation* first, const Relation* last) {
     for (const Relation* r = first; r != last; ++r) {
       const std::int32_t a = (*r)[0];
       const std::int32_t b = (*r)[1];
-      if (in_one_to(n, a) && in_one_to(n, b) && unp[index(a)] >= net.k && unp[index(b)] >= net.k) {
+      if (in_one_to(n, a) && in_one_to(n, b) && unp[index(a)] >= k && unp[index(b)] >= k) {
         ++f[index(a)];
         ++f[index(b)];
       }
