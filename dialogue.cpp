@@ -132,8 +132,9 @@ std::optional<Network> read_network(Answers<kMode>& answers) {
   const auto second = [](std::int32_t ordinal) {
     return Question{" Cuplu de prieteni, al doilea=", "al doilea utilizator al relatiei", ordinal};
   };
-  // The table grows with the relations actually entered: a large m followed
-  // by end of input costs nothing.
+  // The network grows with the relations actually entered: a large m
+  // followed by end of input costs nothing.
+  net.counting = counting_for(net.n, m);
   for (std::int32_t i = 0; i < m;) {
     Relation r{};
     if (!answers.ask(first(i + 1), r[0]) || !answers.ask(second(i + 1), r[1])) {
@@ -142,7 +143,7 @@ std::optional<Network> read_network(Answers<kMode>& answers) {
     if (r[0] == r[1]) {
       if (!answers.self_pair(second(i + 1))) return std::nullopt;
     } else {
-      net.p.push_back(r);
+      net.add(r);
       ++i;
     }
   }
@@ -214,7 +215,7 @@ Ending converse(std::istream& input, std::ostream& output, Mode mode) {
     Answers<Mode::kDialogue> dialogue(reader, out);
     Answers<Mode::kBatch> batch(reader, out);
     try {
-      const std::optional<Network> net =
+      std::optional<Network> net =
           mode == Mode::kBatch ? read_network(batch) : read_network(dialogue);
       if (net) {
         write_reports(*net, out);

@@ -10,15 +10,18 @@ namespace prieteni {
 
 namespace {
 
-// The ends are first dealt into at most 2^kBucketBits buckets by the high
-// bits of their user numbers, then each bucket is sorted by the low bits,
-// kDigitBits at a time. Every step reads and writes memory in order, and
-// each end is moved a fixed number of times, so the cost follows the number
-// of relations, not how the users are numbered; a comparison sort moves
-// each end about log2 of their number of times (bench/README.md has both
-// timed).
+// The ends are sorted by the bits of their users from the highest down:
+// dealt into 2^kBucketBits buckets in place by their highest bits (an
+// American flag sort), each bucket in turn by the next bits, until a bucket
+// is small enough to be sorted through a scratch area, kDigitBits at a
+// time. Every end is moved a fixed number of times, so the cost follows the
+// number of relations, not how the users are numbered; a comparison sort
+// moves each end about log2 of their number of times (bench/README.md has
+// both timed).
 constexpr int kBucketBits = 11;
-constexpr int kDigitBits = 8;
+constexpr int kDigitBits = 11;
+// The scratch area: 1 MiB of ends, which a large cache holds.
+constexpr std::size_t kScratchEnds = std::size_t{1} << 17;
 
 int bit_width(std::uint32_t v) {
   int bits = 0;
@@ -26,25 +29,91 @@ int bit_width(std::uint32_t v) {
   return bits;
 }
 
+// Bits [shift - 32, shift - 32 + width) of the user of `e`.
+std::size_t digit(End e, int shift, int width) {
+  return static_cast<std::size_t>(e >> shift) & ((std::size_t{1} << width) - 1);
+}
+
 // Sorts the `count` ends at `ends` by bits [0, low_bits) of the user, a
-// stable counting sort a digit at a time; `scratch` holds `count` ends.
-void sort_by_low_bits(End* ends, std::size_t count, int low_bits, End* scratch) {
+// stable counting sort a digit at a time, in as few passes of at most
+// kDigitBits bits as there can be; `scratch` holds `count` ends.
+void sort_through_scratch(End* ends, std::size_t count, int low_bits, End* scratch) {
+  // A pass costs a step for each end and one for each digit value: as
+  // many passes as make that least, digits of at most kDigitBits bits.
+  const auto width_for = [low_bits](int passes) { return (low_bits + passes - 1) / passes; };
+  int passes = (low_bits + kDigitBits - 1) / kDigitBits;
+  const auto cost = [&](int p) { return p * (count + (std::size_t{1} << width_for(p))); };
+  while (passes < low_bits && cost(passes + 1) < cost(passes)) ++passes;
+  const int width = width_for(passes);
   End* from = ends;
   End* into = scratch;
-  for (int shift = 32; shift < 32 + low_bits; shift += kDigitBits) {
-    std::array<std::size_t, (1U << kDigitBits) + 1> start{};
-    const auto digit = [&](End e) {
-      return static_cast<std::size_t>(e >> shift) & ((1U << kDigitBits) - 1);
-    };
-    for (std::size_t i = 0; i < count; ++i) ++start[digit(from[i]) + 1];
-    std::partial_sum(start.begin(), start.end(), start.begin());
-    for (std::size_t i = 0; i < count; ++i) into[start[digit(from[i])]++] = from[i];
+  // Counts of at most kScratchEnds ends: 8 KiB of the stack.
+  std::array<std::uint32_t, (std::size_t{1} << kDigitBits) + 1> start{};
+  for (int shift = 32; shift < 32 + low_bits; shift += width) {
+    const std::size_t digits = std::size_t{1} << width;
+    std::fill(start.begin(), start.begin() + digits + 1, 0U);
+    for (std::size_t i = 0; i < count; ++i) ++start[digit(from[i], shift, width) + 1];
+    std::partial_sum(start.begin(), start.begin() + digits + 1, start.begin());
+    for (std::size_t i = 0; i < count; ++i) into[start[digit(from[i], shift, width)]++] = from[i];
     std::swap(from, into);
   }
   if (from != ends) std::copy(from, from + count, ends);
 }
 
+// Sorts the `count` ends at `ends` by bits [0, low_bits) of the user;
+// `scratch` holds kScratchEnds ends, or `count` if fewer.
+void sort_by_low_bits(End* ends, std::size_t count, int low_bits, End* scratch) {
+  if (low_bits <= 0 || count < 2) return;
+  if (count <= kScratchEnds) {
+    sort_through_scratch(ends, count, low_bits, scratch);
+    return;
+  }
+  const int width = std::min(low_bits, kBucketBits);
+  const int shift = 32 + low_bits - width;
+  const std::size_t buckets = std::size_t{1} << width;
+  // Bucket b is to hold ends start[b] to start[b + 1]; those before next[b]
+  // are in place.
+  std::vector<std::size_t> start(buckets + 1, 0);
+  for (std::size_t i = 0; i < count; ++i) ++start[digit(ends[i], shift, width) + 1];
+  std::partial_sum(start.begin(), start.end(), start.begin());
+  std::vector<std::size_t> next(start.begin(), start.end() - 1);
+  for (std::size_t b = 0; b < buckets; ++b) {
+    // Four ends at a time from the first not in place in bucket b, each
+    // swapped with the end at the next free place of its own bucket: the
+    // four swaps do not wait on each other, where an end at a time, each
+    // swap waits for the digit of the end the last one displaced. An end
+    // swapped into b stays to be dealt again, unless it belongs there.
+    while (start[b + 1] - next[b] >= 4) {
+      End* const first = ends + next[b];
+      const std::array<std::size_t, 4> d = {
+          digit(first[0], shift, width), digit(first[1], shift, width),
+          digit(first[2], shift, width), digit(first[3], shift, width)};
+      for (std::size_t j = 0; j < 4; ++j) std::swap(first[j], ends[next[d[j]]++]);
+    }
+    while (next[b] < start[b + 1]) {
+      End& e = ends[next[b]];
+      std::swap(e, ends[next[digit(e, shift, width)]++]);
+    }
+  }
+  for (std::size_t b = 0; b < buckets; ++b) {
+    sort_by_low_bits(ends + start[b], start[b + 1] - start[b], low_bits - width, scratch);
+  }
+}
+
 }  // namespace
+
+Counting counting_for(std::int32_t n, std::int32_t m) {
+  // Tables take 8 bytes a user and 8 a relation, the grouped ends 17 bytes
+  // a relation. Tables are chosen while they take no more than 8 MiB above
+  // the grouped ends: below that, any network, and the tables count
+  // faster.
+  constexpr std::int64_t kTablesCloseEnough = std::int64_t{8} << 20;
+  const std::int64_t users = std::max<std::int64_t>(n, 0);
+  const std::int64_t relations = std::max<std::int64_t>(m, 0);
+  return 8 * users + 8 * relations <= 17 * relations + kTablesCloseEnough
+             ? Counting::kByTables
+             : Counting::kByGroupedEnds;
+}
 
 void RelationTable::add_block() {
   constexpr std::size_t kFirst = 512;
@@ -56,38 +125,11 @@ void RelationTable::add_block() {
   blocks_.push_back(std::move(block));
 }
 
-LargeVector<End> ends_by_user(const Network& net) {
-  const int user_bits = net.n > 0 ? bit_width(static_cast<std::uint32_t>(net.n)) : 0;
-  const int low_bits = std::max(0, user_bits - kBucketBits);
-  const auto bucket = [&](std::int32_t u) { return static_cast<std::size_t>(u) >> low_bits; };
-  // Bucket b holds ends start[b] to start[b + 1], from one read of the
-  // relations: first the size of each, then their sums.
-  constexpr std::size_t kBuckets = std::size_t{1} << kBucketBits;
-  std::vector<std::size_t> start(kBuckets + 1, 0);
-  for (const Relation& r : net.p) {
-    for (const std::int32_t u : r) {
-      if (is_user(net, u)) ++start[bucket(u) + 1];
-    }
-  }
-  const std::size_t largest = *std::max_element(start.begin(), start.end());
-  std::partial_sum(start.begin(), start.end(), start.begin());
-  LargeVector<End> ends(start.back());
-  std::vector<std::size_t> next(start.begin(), start.end() - 1);
-  std::size_t h = 0;
-  for (const Relation& r : net.p) {
-    for (const std::int32_t u : r) {
-      if (is_user(net, u)) ends[next[bucket(u)]++] = End{static_cast<std::uint32_t>(u)} << 32 | h;
-    }
-    ++h;
-  }
-  if (low_bits == 0) return ends;
-  // Each bucket holds the ends of at most 2^low_bits users: sorted where
-  // they lie, through a scratch area as large as the largest bucket.
-  LargeVector<End> scratch(largest);
-  for (std::size_t b = 0; b < kBuckets; ++b) {
-    sort_by_low_bits(ends.data() + start[b], start[b + 1] - start[b], low_bits, scratch.data());
-  }
-  return ends;
+void group_by_user(Network& net) {
+  const std::size_t count = net.ends.size();
+  LargeVector<End> scratch(std::min(count, kScratchEnds));
+  sort_by_low_bits(net.ends.data(), count, bit_width(static_cast<std::uint32_t>(net.highest)),
+                   scratch.data());
 }
 
 }  // namespace prieteni

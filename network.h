@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "platform.h"
@@ -94,13 +96,58 @@ class RelationTable {
   std::size_t size_ = 0;
 };
 
-// The network as the dialogue read it. A relation may name any 32-bit user
-// number; an end outside 1..n counts as a user without friends. No relation
-// has two equal ends: the dialogue refuses a user paired with himself.
-struct Network {
-  std::int32_t n = 0;  // number of users, numbered 1 to n
-  std::int32_t k = 0;  // minimum number of friends
-  RelationTable p;     // the relations, in the order entered
+// A buffer of trivially copyable values that grows as they are added, in
+// memory from allocate_large(). It doubles as a vector does, but through
+// grow_large(): on Linux, a large buffer keeps its pages as it grows, where
+// a vector holds its old and new buffers, three times what it holds, while
+// it copies.
+template <typename T>
+class GrowingBuffer {
+ public:
+  GrowingBuffer() = default;
+  GrowingBuffer(GrowingBuffer&& other) noexcept
+      : data_(other.data_), size_(other.size_), capacity_(other.capacity_) {
+    other.data_ = nullptr;
+    other.size_ = other.capacity_ = 0;
+  }
+  GrowingBuffer& operator=(GrowingBuffer&& other) noexcept {
+    GrowingBuffer(std::move(other)).swap(*this);
+    return *this;
+  }
+  ~GrowingBuffer() {
+    if (data_ != nullptr) free_large(data_, capacity_ * sizeof(T));
+  }
+
+  void push_back(T v) {
+    if (size_ == capacity_) grow();
+    data_[size_++] = v;
+  }
+  T* data() { return data_; }
+  const T* begin() const { return data_; }
+  const T* end() const { return data_ + size_; }
+  std::size_t size() const { return size_; }
+
+ private:
+  // The first capacity: 4 KiB of ends.
+  static constexpr std::size_t kFirst = 512;
+
+  void swap(GrowingBuffer& other) noexcept {
+    std::swap(data_, other.data_);
+    std::swap(size_, other.size_);
+    std::swap(capacity_, other.capacity_);
+  }
+  void grow() {
+    const std::size_t capacity = capacity_ == 0 ? kFirst : 2 * capacity_;
+    if (capacity > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_alloc();
+    data_ = static_cast<T*>(data_ == nullptr
+                                ? allocate_large(capacity * sizeof(T))
+                                : grow_large(data_, capacity_ * sizeof(T), capacity * sizeof(T)));
+    capacity_ = capacity;
+  }
+
+  T* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
 };
 
 // True when `u` is in 1..n; for n <= 0, never. One comparison: u - 1, taken
@@ -109,33 +156,79 @@ inline bool in_one_to(std::int32_t n, std::int32_t u) {
   return static_cast<std::uint32_t>(u) - 1U < static_cast<std::uint32_t>(n < 0 ? 0 : n);
 }
 
-// True when `u` names a user of `net`: 1 <= u <= n.
-inline bool is_user(const Network& net, std::int32_t u) { return in_one_to(net.n, u); }
-
 // One end of a relation that lies in 1..n: the user in the high 32 bits,
-// the relation's index in `p` in the low 32 bits. Ordered as numbers, ends
-// are ordered by user, then by relation.
+// the relation's index, in the order entered, in the low 32 bits. Ordered
+// as numbers, ends are ordered by user.
 using End = std::uint64_t;
 
+inline End end_of(std::int32_t u, std::size_t relation) {
+  return End{static_cast<std::uint32_t>(u)} << 32 | relation;
+}
 inline std::int32_t user_of(End e) { return static_cast<std::int32_t>(e >> 32); }
 inline std::size_t relation_of(End e) { return static_cast<std::size_t>(e & 0xffffffffU); }
 
-// Every end of `net.p` that lies in 1..n, sorted: the relations of each user
-// stand together, in increasing order of user, each user's in the order
-// entered. The ends outside 1..n are left out.
-// REQUIRES: net.p.size() <= 2^32.
-LargeVector<End> ends_by_user(const Network& net);
+// How the network is kept, and so how its reports count friends. Both ways
+// write the same bytes.
+enum class Counting {
+  // The relations as entered, 8 bytes each; the reports count in tables
+  // indexed by user number, 8 bytes a user. Each end is counted where it
+  // stands.
+  kByTables,
+  // Only the ends that lie in 1..n, 8 bytes each, grouped by user before
+  // the reports, which take a byte a relation more: about 17 bytes a
+  // relation, whatever n.
+  kByGroupedEnds,
+};
 
-// Calls visit(u, first, last) for every user u who has an end in `ends`, in
-// the order of `ends`; [first, last) are his ends, so last - first is his
+// The way that takes less memory for n users and m relations, tables when
+// it is close: they are faster.
+Counting counting_for(std::int32_t n, std::int32_t m);
+
+// The network as the dialogue read it. A relation may name any 32-bit user
+// number; an end outside 1..n counts as a user without friends. No relation
+// has two equal ends: the dialogue refuses a user paired with himself.
+struct Network {
+  std::int32_t n = 0;  // number of users, numbered 1 to n
+  std::int32_t k = 0;  // minimum number of friends
+  Counting counting = Counting::kByTables;
+  RelationTable p;            // kByTables: the relations, in the order entered
+  GrowingBuffer<End> ends;    // kByGroupedEnds: their ends in 1..n, in the order entered
+  std::size_t relations = 0;  // kByGroupedEnds: how many were entered
+  std::int32_t highest = 0;   // kByGroupedEnds: the highest user with an end
+
+  // Adds a relation, entered after those added before.
+  // REQUIRES: fewer than 2^32 relations added.
+  void add(const Relation& r) {
+    if (counting == Counting::kByTables) {
+      p.push_back(r);
+      return;
+    }
+    for (const std::int32_t u : r) {
+      if (in_one_to(n, u)) {
+        ends.push_back(end_of(u, relations));
+        if (u > highest) highest = u;
+      }
+    }
+    ++relations;
+  }
+};
+
+// Sorts net.ends by user, so that the relations of each user stand
+// together, in increasing order of user; the ends of one user are left in
+// no particular order. Takes at most 2 MiB besides the ends.
+// REQUIRES: net.counting is kByGroupedEnds.
+void group_by_user(Network& net);
+
+// Calls visit(u, first, last) for every user u who has an end in [begin,
+// end), in their order; [first, last) are his ends, so last - first is his
 // number of friends.
-// REQUIRES: `ends` is sorted, as ends_by_user() makes it.
+// REQUIRES: the ends are grouped, as group_by_user() leaves them.
 template <typename Visit>
-void for_each_user(const LargeVector<End>& ends, Visit visit) {
-  for (auto first = ends.begin(); first != ends.end();) {
+void for_each_user(const End* begin, const End* end, Visit visit) {
+  for (const End* first = begin; first != end;) {
     const std::int32_t u = user_of(*first);
-    auto last = first + 1;
-    while (last != ends.end() && user_of(*last) == u) ++last;
+    const End* last = first + 1;
+    while (last != end && user_of(*last) == u) ++last;
     visit(u, first, last);
     first = last;
   }

@@ -45,6 +45,19 @@ class Output {
     used_ += s.size();
   }
 
+  // How many bytes short_text() copies at once.
+  static constexpr std::size_t kShortBlock = 64;
+
+  // Writes the first `size` bytes of `block`, which holds kShortBlock
+  // bytes; size <= kShortBlock. With room for the whole block, one copy of
+  // its fixed size, a few moves, where a copy of a varying size is a loop
+  // or a call that costs more than a short text.
+  void short_text(const char* block, std::size_t size) {
+    if (buf_.size() - used_ < kShortBlock) return text(std::string_view(block, size));
+    std::memcpy(buf_.data() + used_, block, kShortBlock);
+    used_ += size;
+  }
+
   // Writes `v` in decimal, with a leading "-" when negative.
   void number(std::int64_t v) {
     if (buf_.size() - used_ < kMaxNumberLength) drain();
@@ -52,6 +65,16 @@ class Output {
     // Cannot fail: there is room for the longest form.
     const auto result = std::to_chars(first, buf_.data() + buf_.size(), v);
     used_ += static_cast<std::size_t>(result.ptr - first);
+  }
+
+  // Writes `v` as number() does, then `after`.
+  void number(std::int64_t v, char after) {
+    if (buf_.size() - used_ < kMaxNumberLength + 1) drain();
+    char* first = buf_.data() + used_;
+    // Cannot fail: there is room for the longest form and `after`.
+    char* const last = std::to_chars(first, buf_.data() + buf_.size(), v).ptr;
+    *last = after;
+    used_ += static_cast<std::size_t>(last + 1 - first);
   }
 
   // Hands everything written so far to `out` and flushes it.

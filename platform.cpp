@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <ios>
 #include <memory>
 
@@ -80,6 +81,27 @@ void* allocate_large(std::size_t bytes) {
   }
 #endif
   return ::operator new(bytes);
+}
+
+void* grow_large(void* p, std::size_t bytes, std::size_t new_bytes) {
+#ifdef __linux__
+  const bool on_huge_pages = bytes >= kLargeBytes;
+  if (on_huge_pages && in_huge_pages(new_bytes) == in_huge_pages(bytes)) return p;
+#endif
+  void* const larger = allocate_large(new_bytes);
+#ifdef __linux__
+  // The old pages take the place of the new mapping's first bytes: page
+  // tables are moved, not bytes copied, whole huge pages at a time, as both
+  // places are aligned to them.
+  const std::size_t mapped = in_huge_pages(bytes);
+  if (on_huge_pages &&
+      mremap(p, mapped, mapped, MREMAP_MAYMOVE | MREMAP_FIXED, larger) != MAP_FAILED) {
+    return larger;
+  }
+#endif
+  std::memcpy(larger, p, bytes);
+  free_large(p, bytes);
+  return larger;
 }
 
 void free_large(void* p, std::size_t bytes) noexcept {

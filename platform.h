@@ -59,6 +59,15 @@ void* allocate_large(std::size_t bytes);
 // Gives back what allocate_large(bytes) returned.
 void free_large(void* p, std::size_t bytes) noexcept;
 
+// Grows what allocate_large(bytes) returned to at least `new_bytes`,
+// keeping its first `bytes` bytes; returns where they now are, to be given
+// back by free_large(new_bytes). On Linux, a buffer on huge pages keeps its
+// pages: the kernel moves them to a larger mapping, so that growing takes
+// no more memory than the buffer holds. Elsewhere, and for a small buffer,
+// a new buffer and a copy. On failure, as allocate_large(); `p` is then
+// left as it was.
+void* grow_large(void* p, std::size_t bytes, std::size_t new_bytes);
+
 // The size of a huge page on x86-64 and most other Linux systems: large
 // buffers are aligned to it and rounded up to a multiple of it. Where pages
 // are larger, the kernel does what it can.

@@ -12,28 +12,35 @@ namespace prieteni {
 namespace {
 
 // Writes `v` in decimal followed by one blank: an entry of a number list.
-void write_entry(Output& out, std::int64_t v) {
-  out.number(v);
-  out.text(" ");
-}
+void write_entry(Output& out, std::int64_t v) { out.number(v, ' '); }
+
+// "0 0 0 ...": runs of zeros are copied from it.
+constexpr auto kZeros = [] {
+  std::array<char, 4096> run{};
+  for (std::size_t i = 0; i < run.size(); i += 2) {
+    run[i] = '0';
+    run[i + 1] = ' ';
+  }
+  return run;
+}();
 
 // Writes `count` entries "0 " of a number list; nothing when count <= 0.
-// Copied in blocks of 2048 entries, one copy where an entry at a time takes
-// 2048 calls: report a of a large n with few relations is mostly zeros.
+// Long runs are copied 2048 entries at a time, one copy where an entry at a
+// time takes 2048 calls: report a of a large n with few relations is mostly
+// zeros. The rest, 32 at a time in short copies: between users far apart,
+// runs of a few dozen zeros are the most common.
 void write_zeros(Output& out, std::int64_t count) {
-  static constexpr auto kRun = [] {
-    std::array<char, 4096> run{};
-    for (std::size_t i = 0; i < run.size(); i += 2) {
-      run[i] = '0';
-      run[i + 1] = ' ';
-    }
-    return run;
-  }();
-  constexpr std::int64_t kRunZeros = kRun.size() / 2;
-  while (count > 0 && !out.failed()) {
-    const std::int64_t now = std::min(count, kRunZeros);
-    out.text(std::string_view(kRun.data(), static_cast<std::size_t>(2 * now)));
-    count -= now;
+  constexpr std::int64_t kRunZeros = kZeros.size() / 2;
+  constexpr std::int64_t kShortZeros = Output::kShortBlock / 2;
+  if (count <= kShortZeros) {
+    if (count > 0) out.short_text(kZeros.data(), static_cast<std::size_t>(2 * count));
+    return;
+  }
+  for (; count >= kRunZeros && !out.failed(); count -= kRunZeros) {
+    out.text(std::string_view(kZeros.data(), kZeros.size()));
+  }
+  for (; count > 0; count -= kShortZeros) {
+    out.short_text(kZeros.data(), static_cast<std::size_t>(2 * std::min(count, kShortZeros)));
   }
 }
 
@@ -75,7 +82,7 @@ void write_report_a_then_b(const Network& net, ForEachCounted for_each_counted,
 // The index of user u in a table of users.
 std::size_t index(std::int32_t u) { return static_cast<std::size_t>(u) - 1; }
 
-// unp[u - 1] += the friends of each user u of `net`, n >= 1.
+// unp[u - 1] += the friends of each user u of `net`.
 void count_friends(const Network& net, std::int32_t* unp) {
   const std::int32_t n = net.n;  // held apart from the counts it could alias
   net.p.for_each_block([&](const Relation* first, const Relation* last) {
@@ -86,38 +93,52 @@ void count_friends(const Network& net, std::int32_t* unp) {
   });
 }
 
+// The bit of user index i in a set of users, 64 to a word.
+bool in_set(const std::uint64_t* set, std::size_t i) { return (set[i / 64] >> (i % 64) & 1U) != 0; }
+
 // f[u - 1] += the relations of each user u of `net` whose ends both have at
-// least k friends, from their friend counts unp; n >= 1. An end outside
-// 1..n has no friends: fewer than k >= 1.
-void count_qualifying(const Network& net, const std::int32_t* unp, std::int32_t* f) {
+// least k friends, from their friend counts unp; f[n] takes what is added
+// for ends outside 1..n, who have no friends: fewer than k >= 1.
+// `with_k` has room for n + 1 bits, all clear.
+//
+// The relations are read in the order entered, their users anywhere: the
+// users with k friends are first noted in a set of a bit each, 32 times
+// smaller than unp, which the cache holds where it would not hold unp.
+void count_qualifying(const Network& net, const std::int32_t* unp, std::int32_t* f,
+                      std::uint64_t* with_k) {
   // Held apart from the counts they could alias.
   const std::int32_t n = net.n;
   const std::int32_t k = net.k;
+  const auto users = static_cast<std::size_t>(std::max(n, 0));
+  for (std::size_t i = 0; i < users; ++i) {
+    with_k[i / 64] |= std::uint64_t{unp[i] >= k ? 1U : 0U} << (i % 64);
+  }
+  const auto slot = [&](std::int32_t u) { return in_one_to(n, u) ? index(u) : users; };
   net.p.for_each_block([&](const Relation* first, const Relation* last) {
     for (const Relation* r = first; r != last; ++r) {
-      const std::int32_t a = (*r)[0];
-      const std::int32_t b = (*r)[1];
-      if (in_one_to(n, a) && in_one_to(n, b) && unp[index(a)] >= k && unp[index(b)] >= k) {
-        ++f[index(a)];
-        ++f[index(b)];
-      }
+      const std::size_t a = slot((*r)[0]);
+      const std::size_t b = slot((*r)[1]);
+      const std::int32_t both = in_set(with_k, a) && in_set(with_k, b) ? 1 : 0;
+      f[a] += both;
+      f[b] += both;
     }
   });
 }
 
-// Both reports for n >= 1, from two tables in one buffer: unp[u - 1] is the
+// Both reports, from two tables in one buffer: unp[u - 1] is the
 // friend count of user u, f[u - 1] his number of relations whose ends both
 // have at least k friends. One buffer of 8 bytes a user rather than two of
 // 4: from 65536 users on, 512 KiB, it is placed on huge pages, with one
 // page fault for every 262144 users, where two tables would stay in plain
 // memory, with a fault for every 1024 users, up to 131072 users.
 void write_by_tables(const Network& net, Output& out) {
-  const auto users = static_cast<std::size_t>(net.n);
-  LargeVector<std::int32_t> tables(2 * users, 0);
+  const auto users = static_cast<std::size_t>(std::max(net.n, 0));
+  LargeVector<std::int32_t> tables(2 * users + 1, 0);
   std::int32_t* const unp = tables.data();
   std::int32_t* const f = tables.data() + users;
+  LargeVector<std::uint64_t> with_k(net.k >= 1 ? users / 64 + 1 : 0, 0);
   count_friends(net, unp);
-  if (net.k >= 1) count_qualifying(net, unp, f);
+  if (net.k >= 1) count_qualifying(net, unp, f, with_k.data());
   write_report_a_then_b(
       net,
       [&](auto visit) {
@@ -133,28 +154,34 @@ void write_by_tables(const Network& net, Output& out) {
 
 // Both reports, from the ends grouped by user: a user's friend count is the
 // length of his run of ends.
-void write_by_grouped_ends(const Network& net, Output& out) {
-  const LargeVector<End> ends = ends_by_user(net);
+void write_by_grouped_ends(Network& net, Output& out) {
+  group_by_user(net);
+  End* const ends = net.ends.data();
+  End* const all = ends + net.ends.size();
   // For each relation, how many of its ends have at least k friends: it
   // qualifies when both do. A user with fewer than k friends has fewer than
   // k qualifying relations, and an end outside 1..n has no friends.
-  LargeVector<std::uint8_t> ends_with_k_friends(net.k >= 1 ? net.p.size() : 0, 0);
-  if (net.k >= 1) {
-    for_each_user(ends, [&](std::int32_t, auto first, auto last) {
-      if (last - first < net.k) return;
-      for (auto e = first; e != last; ++e) ++ends_with_k_friends[relation_of(*e)];
-    });
-  }
+  LargeVector<std::uint8_t> ends_with_k_friends(net.k >= 1 ? net.relations : 0, 0);
+  // While report a is written, the ends of the users with at least k
+  // friends are counted there, and moved to the front, behind those read:
+  // report b reads only them.
+  End* kept = ends;
   write_report_a_then_b(
       net,
       [&](auto visit) {
-        for_each_user(ends, [&](std::int32_t u, auto first, auto last) { visit(u, last - first); });
+        for_each_user(ends, all, [&](std::int32_t u, const End* first, const End* last) {
+          visit(u, last - first);
+          if (net.k < 1 || last - first < net.k) return;
+          for (const End* e = first; e != last; ++e) {
+            ++ends_with_k_friends[relation_of(*e)];
+            *kept++ = *e;
+          }
+        });
       },
       [&](auto visit) {
-        for_each_user(ends, [&](std::int32_t u, auto first, auto last) {
-          if (last - first < net.k) return;
+        for_each_user(ends, kept, [&](std::int32_t u, const End* first, const End* last) {
           std::int64_t f = 0;
-          for (auto e = first; e != last; ++e) {
+          for (const End* e = first; e != last; ++e) {
             f += ends_with_k_friends[relation_of(*e)] == 2 ? 1 : 0;
           }
           if (f >= net.k) visit(u);
@@ -165,27 +192,12 @@ void write_by_grouped_ends(const Network& net, Output& out) {
 
 }  // namespace
 
-void write_reports_counting(const Network& net, Output& out, Counting counting) {
-  if (counting == Counting::kByTables && net.n >= 1) {
+void write_reports(Network& net, Output& out) {
+  if (net.counting == Counting::kByTables) {
     write_by_tables(net, out);
   } else {
     write_by_grouped_ends(net, out);
   }
-}
-
-void write_reports(const Network& net, Output& out) {
-  // Tables take 8 bytes a user, the grouped ends 16 bytes a relation. Tables
-  // count each end where it stands, where the grouped ends move and sort
-  // it, and are faster while they stay close to the cache; at 4000000 users
-  // and a million relations, 32 MiB of tables, their cache misses cost as
-  // much as the sort, with more memory (bench/README.md). Hence the limit
-  // of 2^21 users, 16 MiB of tables. With far more users than ends, the
-  // grouped ends keep memory following the relations.
-  constexpr std::int64_t kMaxTableUsers = std::int64_t{1} << 21;
-  const std::int64_t table_users =
-      std::min(kMaxTableUsers, 2 * static_cast<std::int64_t>(net.p.size()) + 1024);
-  write_reports_counting(net, out,
-                         net.n <= table_users ? Counting::kByTables : Counting::kByGroupedEnds);
 }
 
 }  // namespace prieteni

@@ -16,17 +16,11 @@ namespace prieteni {
 // k relations whose two ends each have at least k friends, each followed by
 // " "; "NU" when there is none.
 //
-// All the memory both reports need is taken before their first byte is
-// written: when it runs out, std::bad_alloc is thrown before any of it.
-void write_reports(const Network& net, Output& out);
-
-// How write_reports() counts friends: in tables indexed by user number, fast
-// while n is small, or from the ends grouped by user (ends_by_user()),
-// whose cost does not depend on n. Both write the same bytes.
-enum class Counting { kByTables, kByGroupedEnds };
-
-// write_reports(), counting as asked rather than as is fastest.
-void write_reports_counting(const Network& net, Output& out, Counting counting);
+// Counts as net.counting says; grouping the ends, when they are kept, takes
+// place in `net`. All the memory both reports need is taken before their
+// first byte is written: when it runs out, std::bad_alloc is thrown before
+// any of it.
+void write_reports(Network& net, Output& out);
 
 }  // namespace prieteni
 

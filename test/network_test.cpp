@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -39,70 +41,140 @@ TEST(RelationTable, KeepsEveryRelationInTheOrderEntered) {
   }
 }
 
-// (user, relation) for each end, in the order ends_by_user() gives them.
-std::vector<std::pair<std::int32_t, std::size_t>> grouped(const Network& net) {
-  std::vector<std::pair<std::int32_t, std::size_t>> seen;
-  for (const End e : prieteni::ends_by_user(net)) {
+// A network kept as grouped ends, with the given relations.
+Network kept_as_ends(std::int32_t n, const std::vector<Relation>& relations) {
+  Network net;
+  net.n = n;
+  net.k = 1;
+  net.counting = prieteni::Counting::kByGroupedEnds;
+  for (const Relation& r : relations) net.add(r);
+  return net;
+}
+
+using UserAndRelation = std::pair<std::int32_t, std::size_t>;
+
+// (user, relation) for each end, as group_by_user() leaves them; the ends of
+// each user are put in order of relation, which the grouping leaves open.
+std::vector<UserAndRelation> grouped(Network net) {
+  prieteni::group_by_user(net);
+  std::vector<UserAndRelation> seen;
+  for (const End e : net.ends) {
     // cppcheck-suppress useStlAlgorithm
     seen.emplace_back(prieteni::user_of(e), prieteni::relation_of(e));
+  }
+  for (auto first = seen.begin(); first != seen.end();) {
+    const auto last = std::find_if(
+        first, seen.end(), [&](const UserAndRelation& x) { return x.first != first->first; });
+    std::sort(first, last);
+    first = last;
   }
   return seen;
 }
 
-// The same, from a plain stable sort of the ends in 1..n.
-std::vector<std::pair<std::int32_t, std::size_t>> sorted_plainly(const Network& net) {
-  std::vector<std::pair<std::int32_t, std::size_t>> ends;
-  std::size_t h = 0;
-  for (const Relation& r : net.p) {
-    for (const std::int32_t u : r) {
-      if (u >= 1 && u <= net.n) ends.emplace_back(u, h);
+// The same, from a plain sort of the ends in 1..n.
+std::vector<UserAndRelation> sorted_plainly(std::int32_t n,
+                                            const std::vector<Relation>& relations) {
+  std::vector<UserAndRelation> ends;
+  for (std::size_t h = 0; h < relations.size(); ++h) {
+    for (const std::int32_t u : relations[h]) {
+      if (u >= 1 && u <= n) ends.emplace_back(u, h);
     }
-    ++h;
   }
-  std::stable_sort(ends.begin(), ends.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::sort(ends.begin(), ends.end());
   return ends;
 }
 
-TEST(EndsByUser, GroupsByUserKeepingTheOrderEntered) {
-  const Network net{5, 1, {{3, 1}, {5, 4}, {0, 3}, {-5, 9}, {6, 1}, {1, 3}}};
-  EXPECT_EQ(grouped(net), (std::vector<std::pair<std::int32_t, std::size_t>>{
-                              {1, 0}, {1, 4}, {1, 5}, {3, 0}, {3, 2}, {3, 5}, {4, 1}, {5, 1}}));
+TEST(GroupByUser, GroupsByUserInIncreasingOrder) {
+  EXPECT_EQ(grouped(kept_as_ends(5, {{3, 1}, {5, 4}, {0, 3}, {-5, 9}, {6, 1}, {1, 3}})),
+            (std::vector<UserAndRelation>{
+                {1, 0}, {1, 4}, {1, 5}, {3, 0}, {3, 2}, {3, 5}, {4, 1}, {5, 1}}));
 }
 
-TEST(EndsByUser, EndsOutsideOneToNAreLeftOut) {
+TEST(GroupByUser, EndsOutsideOneToNAreLeftOut) {
   const std::int32_t lowest = -2147483647 - 1;
-  EXPECT_EQ(grouped({2147483647, 1, {{lowest, 2147483647}, {0, -1}}}),
-            (std::vector<std::pair<std::int32_t, std::size_t>>{{2147483647, 0}}));
-  EXPECT_TRUE(grouped({0, 1, {{1, 2}}}).empty());
-  EXPECT_TRUE(grouped({-3, 1, {{1, 2}}}).empty());
-  EXPECT_TRUE(grouped({7, 1, {}}).empty());
+  EXPECT_EQ(grouped(kept_as_ends(2147483647, {{lowest, 2147483647}, {0, -1}})),
+            (std::vector<UserAndRelation>{{2147483647, 0}}));
+  EXPECT_TRUE(grouped(kept_as_ends(0, {{1, 2}})).empty());
+  EXPECT_TRUE(grouped(kept_as_ends(-3, {{1, 2}})).empty());
+  EXPECT_TRUE(grouped(kept_as_ends(7, {})).empty());
 }
 
-TEST(EndsByUser, AsAPlainSortForEveryWidthOfUserNumbers) {
-  // One to three passes of the sort, with n at and around the powers of two
-  // where the number of passes or the digit width changes.
+TEST(GroupByUser, AsAPlainSortForEverySizeAndWidth) {
+  // Up to 2^17 ends are sorted through a scratch area, in one to four
+  // passes; more are first dealt into buckets in place, and a bucket still
+  // too large is dealt again. Sizes around 2^17 ends, with n at and around
+  // the powers of two where the number of passes or the digit width
+  // changes, and users crowded into a few buckets.
   std::mt19937 random(7);
-  for (const std::int32_t n :
-       {1, 2, 3, 100, 2047, 2048, 2049, 4194303, 4194304, 4194305, 2147483647}) {
-    Network net{n, 1, {}};
-    for (int h = 0; h < 3000; ++h) {
+  const struct {
+    std::int32_t n;
+    std::int32_t relations;
+    std::uint32_t spread;  // the users drawn from 1..spread, or from all of 1..n when 0
+  } cases[] = {
+      {1, 3000, 0},
+      {2, 3000, 0},
+      {100, 3000, 0},
+      {2047, 3000, 0},
+      {2048, 3000, 0},
+      {2049, 3000, 0},
+      {4194304, 3000, 0},
+      {2147483647, 3000, 0},
+      {5000000, 65536, 0},
+      {5000000, 65537, 0},
+      {5000000, 70003, 0},
+      {2147483647, 200001, 0},
+      {4194305, 140000, 0},
+      {2147483647, 140000, 3},
+      {2147483647, 140000, 5000},
+      {300000, 300000, 2049},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.n) + " users, " + std::to_string(c.relations) + " relations");
+    const auto n = static_cast<std::uint32_t>(c.n);
+    const auto pick = [&]() -> std::int32_t {
+      if (c.spread != 0) return static_cast<std::int32_t>(random() % c.spread + 1);
       // Ends crowd at both ends of 1..n and just outside it.
-      const auto pick = [&]() -> std::int32_t {
-        const auto near = static_cast<std::int64_t>(random() % 5) - 1;
-        const auto anywhere =
-            static_cast<std::int64_t>(random() % static_cast<std::uint32_t>(n)) + 1;
-        const std::int64_t u = random() % 2 == 0 ? near : std::int64_t{n} - near;
-        return static_cast<std::int32_t>(
-            std::clamp<std::int64_t>(random() % 3 == 0 ? anywhere : u, -2, 2147483647));
-      };
-      net.p.push_back({pick(), pick()});
-    }
-    SCOPED_TRACE(n);
-    EXPECT_EQ(grouped(net), sorted_plainly(net));
+      const auto near = static_cast<std::int64_t>(random() % 5) - 1;
+      const auto anywhere = static_cast<std::int64_t>(random() % n) + 1;
+      const std::int64_t u = random() % 2 == 0 ? near : std::int64_t{c.n} - near;
+      return static_cast<std::int32_t>(
+          std::clamp<std::int64_t>(random() % 3 == 0 ? anywhere : u, -2, 2147483647));
+    };
+    std::vector<Relation> relations;
+    for (std::int32_t h = 0; h < c.relations; ++h) relations.push_back({pick(), pick()});
+    EXPECT_EQ(grouped(kept_as_ends(c.n, relations)), sorted_plainly(c.n, relations));
   }
 }
 
+TEST(Counting, TablesWhileTheyTakeAtMost8MiBAboveTheGroupedEnds) {
+  // Tables: 8 bytes a user and a relation; grouped ends: 17 a relation.
+  const std::int32_t mib8_users = 1 << 20;
+  const struct {
+    std::int32_t n;
+    std::int32_t m;
+    prieteni::Counting way;
+  } cases[] = {
+      {100, 100, prieteni::Counting::kByTables},
+      {mib8_users, 0, prieteni::Counting::kByTables},
+      {mib8_users + 1, 0, prieteni::Counting::kByGroupedEnds},
+      {mib8_users + 9, 8, prieteni::Counting::kByTables},
+      {mib8_users + 10, 8, prieteni::Counting::kByGroupedEnds},
+      {mib8_users + 1125000, 1000000, prieteni::Counting::kByTables},
+      {mib8_users + 1125001, 1000000, prieteni::Counting::kByGroupedEnds},
+      {4000000, 1000000, prieteni::Counting::kByGroupedEnds},
+      {8388608, 134217728, prieteni::Counting::kByTables},
+      {2147483647, 2147483647, prieteni::Counting::kByTables},
+      {2147483647, 1907942285, prieteni::Counting::kByGroupedEnds},
+      {2147483647, 1907942286, prieteni::Counting::kByTables},
+      {0, 5, prieteni::Counting::kByTables},
+      {-7, 0, prieteni::Counting::kByTables},
+      {mib8_users + 1, -5, prieteni::Counting::kByGroupedEnds},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("n = " + std::to_string(c.n) + ", m = " + std::to_string(c.m));
+    EXPECT_EQ(prieteni::counting_for(c.n, c.m), c.way);
+  }
+}
 TEST(LargeMemory, TakenAndGivenBackAtEveryThreshold) {
   // Plain memory below kLargeBytes, huge pages from there: what is taken
   // one way is given back the same way, at the thresholds and around them.
@@ -120,12 +192,59 @@ TEST(LargeMemory, TakenAndGivenBackAtEveryThreshold) {
   }
 }
 
+TEST(LargeMemory, GrownKeepingWhatItHolds) {
+  // From plain memory to huge pages, within a huge page, and from huge
+  // pages to more: the bytes held stay, and the new ones can be written.
+  const std::size_t large = prieteni::kLargeBytes;
+  const std::size_t huge = prieteni::kHugePage;
+  const std::pair<std::size_t, std::size_t> steps[] = {{16, 32},
+                                                       {large - 1, large},
+                                                       {large, large + 1},
+                                                       {large, huge},
+                                                       {huge - 8, huge + 8},
+                                                       {huge, 2 * huge},
+                                                       {3 * huge + 5, 8 * huge}};
+  for (const auto& [bytes, more] : steps) {
+    SCOPED_TRACE(std::to_string(bytes) + " to " + std::to_string(more));
+    auto* p = static_cast<unsigned char*>(prieteni::allocate_large(bytes));
+    for (std::size_t i = 0; i < bytes; ++i) p[i] = static_cast<unsigned char>(i * 7 + 1);
+    p = static_cast<unsigned char*>(prieteni::grow_large(p, bytes, more));
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < bytes; ++i) {
+      wrong += p[i] == static_cast<unsigned char>(i * 7 + 1) ? 0 : 1;
+    }
+    EXPECT_EQ(wrong, 0U);
+    p[more - 1] = 9;
+    EXPECT_EQ(p[more - 1], 9);
+    prieteni::free_large(p, more);
+  }
+}
+
+TEST(GrowingBuffer, KeepsEveryValueAsItGrows) {
+  // Doubling from 512 values: in plain memory, then on huge pages from
+  // 65536 values of 8 bytes.
+  for (const std::size_t count : {0U, 1U, 512U, 513U, 65536U, 65537U, 1000000U}) {
+    SCOPED_TRACE(count);
+    prieteni::GrowingBuffer<std::uint64_t> buffer;
+    for (std::size_t i = 0; i < count; ++i) buffer.push_back(i * 0x9e3779b97f4a7c15U);
+    EXPECT_EQ(buffer.size(), count);
+    std::size_t i = 0;
+    std::size_t wrong = 0;
+    for (const std::uint64_t v : buffer) wrong += v == i++ * 0x9e3779b97f4a7c15U ? 0 : 1;
+    EXPECT_EQ(wrong, 0U);
+    const prieteni::GrowingBuffer<std::uint64_t> moved(std::move(buffer));
+    EXPECT_EQ(moved.size(), count);
+  }
+}
+
 TEST(ForEachUser, VisitsEveryRunWithItsLength) {
-  const Network net{1030, 1, {{1025, 1028}, {1030, 1026}, {1026, 1027}, {1030, 1}}};
+  Network net = kept_as_ends(1030, {{1025, 1028}, {1030, 1026}, {1026, 1027}, {1030, 1}});
+  prieteni::group_by_user(net);
   std::vector<std::tuple<std::int32_t, long>> runs;
-  prieteni::for_each_user(prieteni::ends_by_user(net), [&](std::int32_t u, auto first, auto last) {
-    runs.emplace_back(u, static_cast<long>(last - first));
-  });
+  prieteni::for_each_user(net.ends.begin(), net.ends.end(),
+                          [&](std::int32_t u, const End* first, const End* last) {
+                            runs.emplace_back(u, static_cast<long>(last - first));
+                          });
   EXPECT_EQ(runs, (std::vector<std::tuple<std::int32_t, long>>{
                       {1, 1}, {1025, 1}, {1026, 2}, {1027, 1}, {1028, 1}, {1030, 2}}));
 }

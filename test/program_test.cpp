@@ -119,6 +119,59 @@ TEST(ProgramRun, MemoryFollowsTheRelationsReadNotTheAnswers) {
   }
 }
 
+TEST(ProgramRun, PeakMemoryFollowsTheRelationsWhateverTheUsers) {
+  if (!prieteni_test::peak_memory_measured())
+    GTEST_SKIP() << "peak memory is measured on the Linux build alone";
+  // Three million relations among users numbered up to n: at most 8.5
+  // bytes a relation and 8 a user when n is no more than twice the
+  // relations, 17.5 bytes a relation however wide n is, with 16 MiB besides
+  // (the program, its buffers). Enough relations that they outweigh the 16
+  // MiB: a buffer that holds its old and new blocks as it grows shows.
+  // Written to a file in pieces: the child's peak memory counts what this
+  // process holds when it forks.
+  constexpr long kRelations = 3000000;
+  const struct {
+    const char* name;
+    std::int32_t n;
+    double bytes_a_relation;
+    double bytes_a_user;
+  } cases[] = {
+      {"n = 3000000, counted in tables", 3000000, 8.5, 8},
+      {"n = 6000000, twice the relations", 6000000, 8.5, 8},
+      {"n = 24000000", 24000000, 17.5, 0},
+      {"n = 2147483647", 2147483647, 17.5, 0},
+  };
+  std::mt19937 random(5);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const prieteni_test::TempFile input;
+    {
+      std::ofstream file(input.path(), std::ios::binary);
+      file << c.n << " " << kRelations << " 2\n";
+      std::string piece;
+      for (long h = 0; h < kRelations; ++h) {
+        const auto n = static_cast<std::uint32_t>(c.n);
+        const std::uint32_t a = static_cast<std::uint32_t>(random() % n) + 1;
+        const std::uint32_t b = a % n + 1;  // never a
+        piece += std::to_string(a) + " " + std::to_string(b) + "\n";
+        if (piece.size() > 65536) {
+          file << piece;
+          piece.clear();
+        }
+      }
+      file << piece;
+      ASSERT_TRUE(file.good());
+    }
+    Streams streams;
+    streams.stdin_path = input.path();
+    streams.stdout_path = "/dev/null";
+    const Finished run = run_program({"--batch"}, "", streams, 60);
+    EXPECT_EQ(run.status, 0);
+    const double bound = c.bytes_a_relation * kRelations + c.bytes_a_user * c.n + (16 << 20);
+    EXPECT_LT(static_cast<double>(run.max_rss_kib) * 1024, bound);
+  }
+}
+
 // The smallest address space, in KiB, in which the program completes the
 // typical dialogue: what it needs at start, whether its libraries are linked
 // statically or loaded at run time. Found once, by bisection: about fifteen
@@ -180,6 +233,10 @@ TEST(ProgramLimits, MemoryThatRunsOutEndsTheRunBeforeAnyReport) {
       // The relations, 16 MB, outgrow memory while they are read.
       {"2000000 relations read with 12 MB to spare", "3 2000000000 1\n" + pairs,
        bisect_start_kib() + 12L * 1024},
+      // Users numbered far wider than the relations: their ends, 32 MB,
+      // outgrow memory while they are read.
+      {"2000000 relations among 2000000000 users read with 12 MB to spare",
+       "2000000000 2000000 1\n" + pairs, bisect_start_kib() + 12L * 1024},
       // The relations, 8 MB, fit; counting their friends, 16 MB more, does
       // not.
       {"a chain of a million relations among 2000000 users with 16 MB to spare", chain,

@@ -4,43 +4,59 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "model.h"
 #include "network.h"
 #include "output.h"
 
 namespace {
 
+using prieteni::Counting;
 using prieteni::Network;
 using prieteni::Relation;
 
-Network network(std::int32_t n, std::int32_t k, std::initializer_list<Relation> relations) {
+// A network as entered, before it is kept one way or the other.
+struct Entered {
+  std::int32_t n;
+  std::int32_t k;
+  std::vector<Relation> relations;
+};
+
+Entered network(std::int32_t n, std::int32_t k, std::initializer_list<Relation> relations) {
   return {n, k, relations};
+}
+
+// Both reports, with the network kept and counted the given way.
+std::string reports_counting(const Entered& entered, Counting way) {
+  Network net;
+  net.n = entered.n;
+  net.k = entered.k;
+  net.counting = way;
+  for (const Relation& r : entered.relations) net.add(r);
+  std::ostringstream text;
+  prieteni::Output out(text);
+  prieteni::write_reports(net, out);
+  out.flush();
+  return text.str();
 }
 
 // Both reports, as written; checks that they are the same whichever way the
 // friends are counted.
-std::string reports_alike_both_ways(const Network& net) {
-  std::string written[2];
-  const prieteni::Counting ways[2] = {prieteni::Counting::kByTables,
-                                      prieteni::Counting::kByGroupedEnds};
-  for (int way = 0; way < 2; ++way) {
-    std::ostringstream text;
-    prieteni::Output out(text);
-    prieteni::write_reports_counting(net, out, ways[way]);
-    out.flush();
-    written[way] = text.str();
-  }
-  EXPECT_EQ(written[0], written[1]) << "counted by tables, then by grouped ends";
-  return written[1];
+std::string reports_alike_both_ways(const Entered& entered) {
+  const std::string by_tables = reports_counting(entered, Counting::kByTables);
+  const std::string by_ends = reports_counting(entered, Counting::kByGroupedEnds);
+  EXPECT_TRUE(by_tables == by_ends) << "counted by tables, then by grouped ends, differ";
+  return by_ends;
 }
 
 TEST(Reports, FriendCountsAndWellConnectedUsers) {
   const struct {
     const char* name;
-    Network net;
+    Entered net;
     const char* expected;
   } cases[] = {
       // Typical and empty networks.
@@ -119,8 +135,59 @@ TEST(Reports, UsersFarApart) {
   const std::vector<Relation> last_user_short = {{1025, 1028}, {1030, 1026}, {1026, 1027},
                                                  {1028, 1029}, {1025, 1028}, {1030, 1026},
                                                  {1026, 1029}, {1029, 1026}, {1027, 1030}};
-  const Network net{1030, 3, {last_user_short.begin(), last_user_short.end()}};
-  EXPECT_EQ(reports_alike_both_ways(net), counts_line(1030, last_user_short) + "\r\nb) 1026 1029 ");
+  EXPECT_EQ(reports_alike_both_ways({1030, 3, last_user_short}),
+            counts_line(1030, last_user_short) + "\r\nb) 1026 1029 ");
+}
+
+}  // namespace
+
+namespace {
+
+// The batch input for a network, for the model.
+std::string as_input(const Entered& entered) {
+  std::string input = std::to_string(entered.n) + " " + std::to_string(entered.relations.size()) +
+                      " " + std::to_string(entered.k) + "\n";
+  for (const auto& [a, b] : entered.relations) {
+    input += std::to_string(a) + " " + std::to_string(b) + "\n";
+  }
+  return input;
+}
+
+TEST(Reports, AlikeBothWaysWhereTheChoiceChanges) {
+  // Networks on both sides of each place where counting_for() turns from
+  // tables to grouped ends, with users at 1, at n, just above n and in
+  // between, checked against the model whichever way is chosen.
+  const std::int32_t mib8_users = 1 << 20;  // 8 MiB of tables
+  const struct {
+    std::int32_t n;
+    std::int32_t m;
+    Counting chosen;
+  } cases[] = {
+      {mib8_users, 0, Counting::kByTables},
+      {mib8_users + 1, 0, Counting::kByGroupedEnds},
+      {mib8_users + 9, 8, Counting::kByTables},
+      {mib8_users + 10, 8, Counting::kByGroupedEnds},
+      {mib8_users + 1125, 1000, Counting::kByTables},
+      {mib8_users + 1126, 1000, Counting::kByGroupedEnds},
+  };
+  std::mt19937 random(11);
+  for (const auto& c : cases) {
+    for (const std::int32_t k : {0, 1, 2}) {
+      SCOPED_TRACE("n = " + std::to_string(c.n) + ", m = " + std::to_string(c.m) +
+                   ", k = " + std::to_string(k));
+      ASSERT_EQ(prieteni::counting_for(c.n, c.m), c.chosen);
+      const std::int32_t users[] = {1, 2, c.n / 2, c.n - 1, c.n, c.n + 1};
+      Entered entered{c.n, k, {}};
+      while (static_cast<std::int32_t>(entered.relations.size()) < c.m) {
+        const std::int32_t a = users[random() % 6];
+        const std::int32_t b = users[random() % 6];
+        if (a != b) entered.relations.push_back({a, b});
+      }
+      const prieteni_test::Expected expected =
+          prieteni_test::model(as_input(entered), c.n, /*batch=*/true);
+      EXPECT_TRUE(reports_alike_both_ways(entered) == expected.out) << "not the model's reports";
+    }
+  }
 }
 
 }  // namespace
