@@ -10,15 +10,17 @@ namespace prieteni {
 
 namespace {
 
-// The ends are sorted by the bits of their users from the highest down:
-// dealt into 2^kBucketBits buckets in place by their highest bits (an
-// American flag sort), each bucket in turn by the next bits, until a bucket
-// is small enough to be sorted through a scratch area, kDigitBits at a
-// time. Every end is moved a fixed number of times, so the cost follows the
-// number of relations, not how the users are numbered; a comparison sort
-// moves each end about log2 of their number of times (bench/README.md has
-// both timed).
-constexpr int kBucketBits = 11;
+// The ends are sorted by the bits of their users from the highest down, in
+// place, with no more than a fixed scratch area besides them: dealt into
+// 2^kBucketBits buckets by their highest bits, each swapped straight into
+// its bucket (an American flag sort), each bucket in turn by the next bits,
+// until a bucket is small enough to be sorted through the scratch area, a
+// digit of at most kDigitBits bits at a time. Every end is moved a fixed
+// number of times, so the cost follows the number of relations, not how
+// the users are numbered; a comparison sort moves each end about log2 of
+// their number of times (bench/README.md has both timed). 256 buckets keep
+// the places they are filled at in the fastest cache.
+constexpr int kBucketBits = 8;
 constexpr int kDigitBits = 11;
 // The scratch area: 1 MiB of ends, which a large cache holds.
 constexpr std::size_t kScratchEnds = std::size_t{1} << 17;

@@ -45,18 +45,19 @@ class Output {
     used_ += s.size();
   }
 
-  // How many bytes short_text() copies at once.
-  static constexpr std::size_t kShortBlock = 64;
+  // The most bytes room() gives.
+  static constexpr std::size_t kMaxRoom = 256;
 
-  // Writes the first `size` bytes of `block`, which holds kShortBlock
-  // bytes; size <= kShortBlock. With room for the whole block, one copy of
-  // its fixed size, a few moves, where a copy of a varying size is a loop
-  // or a call that costs more than a short text.
-  void short_text(const char* block, std::size_t size) {
-    if (buf_.size() - used_ < kShortBlock) return text(std::string_view(block, size));
-    std::memcpy(buf_.data() + used_, block, kShortBlock);
-    used_ += size;
+  // Room for `size` bytes, size <= kMaxRoom: the caller writes from the
+  // pointer returned, and keeps what it wrote with commit(). For entries
+  // of a fixed size or a short bound, written with fixed-size copies, which
+  // take a few moves where a copy of a varying size is a loop or a call.
+  char* room(std::size_t size) {
+    if (buf_.size() - used_ < size) drain();
+    return buf_.data() + used_;
   }
+  // Keeps what was written from room()'s pointer up to `end`.
+  void commit(const char* end) { used_ = static_cast<std::size_t>(end - buf_.data()); }
 
   // Writes `v` in decimal, with a leading "-" when negative.
   void number(std::int64_t v) {

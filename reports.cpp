@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -24,24 +26,39 @@ constexpr auto kZeros = [] {
   return run;
 }();
 
+// The most zeros written in one short copy: 32 entries, 64 bytes.
+constexpr std::int64_t kShortZeros = 32;
+
 // Writes `count` entries "0 " of a number list; nothing when count <= 0.
 // Long runs are copied 2048 entries at a time, one copy where an entry at a
 // time takes 2048 calls: report a of a large n with few relations is mostly
-// zeros. The rest, 32 at a time in short copies: between users far apart,
-// runs of a few dozen zeros are the most common.
+// zeros. The rest, 32 at a time in copies of a fixed size.
 void write_zeros(Output& out, std::int64_t count) {
   constexpr std::int64_t kRunZeros = kZeros.size() / 2;
-  constexpr std::int64_t kShortZeros = Output::kShortBlock / 2;
-  if (count <= kShortZeros) {
-    if (count > 0) out.short_text(kZeros.data(), static_cast<std::size_t>(2 * count));
-    return;
-  }
   for (; count >= kRunZeros && !out.failed(); count -= kRunZeros) {
     out.text(std::string_view(kZeros.data(), kZeros.size()));
   }
   for (; count > 0; count -= kShortZeros) {
-    out.short_text(kZeros.data(), static_cast<std::size_t>(2 * std::min(count, kShortZeros)));
+    char* const first = out.room(2 * kShortZeros);
+    std::memcpy(first, kZeros.data(), 2 * kShortZeros);
+    out.commit(first + 2 * std::min(count, kShortZeros));
   }
+}
+
+// Writes `zeros` entries "0 ", then the entry `v`. Between users far apart
+// in report a, a few dozen zeros and a small count are the most common:
+// then one short copy, which the count then overwrites.
+void write_zeros_then_entry(Output& out, std::int64_t zeros, std::int64_t v) {
+  if (zeros < 0 || zeros > kShortZeros) {
+    write_zeros(out, zeros);
+    zeros = 0;
+  }
+  constexpr std::size_t kMaxEntry = 21;  // a sign, 19 digits and a blank
+  char* const first = out.room(2 * kShortZeros + kMaxEntry);
+  if (zeros > 0) std::memcpy(first, kZeros.data(), 2 * kShortZeros);
+  char* const last = std::to_chars(first + 2 * zeros, first + out.kMaxRoom, v).ptr;
+  *last = ' ';
+  out.commit(last + 1);
 }
 
 // Writes the reports in their order: report a, the line break that ends
@@ -56,8 +73,7 @@ void write_report_a_then_b(const Network& net, ForEachCounted for_each_counted,
   out.text("a) ");
   std::int64_t next = 1;
   for_each_counted([&](std::int32_t u, std::int64_t count) {
-    write_zeros(out, u - next);
-    write_entry(out, count);
+    write_zeros_then_entry(out, u - next, count);
     next = std::int64_t{u} + 1;
   });
   write_zeros(out, std::int64_t{net.n} + 1 - next);

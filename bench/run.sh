@@ -7,17 +7,28 @@
 #
 #   bench/run.sh           the full sizes (a million relations)
 #   bench/run.sh --quick   small sizes, figures only: keeps the script working
+#   bench/run.sh --large   a network shaped like a real one, 2^23 users and
+#                          2^27 relations: 2.1 GB of answers, some 4 GB of
+#                          disk and memory, a few minutes
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+mode=${1:-full}
 scale=1
 runs=60
 judge=1
-if [ "${1:-}" = "--quick" ]; then
-  scale=100
-  runs=5
-  judge=0
-fi
+case "$mode" in
+  full | --large) ;;
+  --quick)
+    scale=100
+    runs=5
+    judge=0
+    ;;
+  *)
+    echo "usage: bench/run.sh [--quick | --large]" >&2
+    exit 2
+    ;;
+esac
 
 if ! command -v hyperfine >/dev/null || [ ! -x /usr/bin/time ] || ! command -v python3 >/dev/null; then
   echo "bench/run.sh needs hyperfine, GNU time and python3 (Debian: sudo apt-get install hyperfine time python3)" >&2
@@ -30,6 +41,85 @@ prieteni=build/release/prieteni
 data=build/bench
 mkdir -p "$data"
 c++ -O2 -std=c++17 bench/generate.cpp -o "$data/generate"
+
+machine() {
+  echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')," \
+    "$(free -g | awk '/^Mem:/ {print $2}') GiB, $(uname -sr)"
+}
+
+if [ "$mode" = --large ]; then
+  # The R-MAT network of the Graph500 benchmark at scale 23, edge factor 16,
+  # made again when the generator is newer than it; against it, the dense
+  # network of the full sizes: a million relations among 100000 users.
+  large="$data/rmat23.in"
+  if [ ! -s "$large" ] || [ "$data/generate" -nt "$large" ]; then
+    "$data/generate" --rmat 23 134217728 10 42 >"$large.part"
+    mv "$large.part" "$large"
+  fi
+  "$data/generate" 100000 1000000 2 42 >"$data/dense.in"
+  machine
+  python3 - "$prieteni" "$large" "$data/dense.in" <<'PY'
+import os, statistics, subprocess, sys, time
+
+prieteni, large, dense = sys.argv[1:]
+
+def header(path):
+    with open(path, "rb") as f:
+        users, relations = (int(f.readline()) for _ in range(2))
+    return users, relations
+
+def run(path):
+    # Peak KiB, CPU seconds (user + system), elapsed seconds of a batch run.
+    with open(path, "rb") as stdin, open(os.devnull, "wb") as stdout:
+        done = subprocess.run(["/usr/bin/time", "-f", "%M %U %S %e", prieteni, "--batch"],
+                              stdin=stdin, stdout=stdout, stderr=subprocess.PIPE, check=True)
+    peak, user, system, elapsed = done.stderr.decode().split()[-4:]
+    return int(peak), float(user) + float(system), float(elapsed)
+
+def cat_seconds(path):
+    with open(os.devnull, "wb") as stdout:
+        start = time.perf_counter()
+        subprocess.run(["cat", path], stdout=stdout, check=True)
+        return time.perf_counter() - start
+
+def median_run(path, times):
+    runs = [run(path) for _ in range(times)]
+    return tuple(statistics.median(r[i] for r in runs) for i in range(3))
+
+verdict = 0
+def check(what, holds):
+    global verdict
+    print(("meets:  " if holds else "misses: ") + what)
+    verdict |= 0 if holds else 1
+
+n, m = header(large)
+dense_n, dense_m = header(dense)
+cat_seconds(large)  # the input in the page cache, as for the runs
+dense_peak, dense_cpu, _ = median_run(dense, 21)
+peak, cpu, elapsed = median_run(large, 3)
+cat = statistics.median(cat_seconds(large) for _ in range(3))
+size = os.path.getsize(large)
+per_relation = cpu / m * 1e9
+dense_per_relation = dense_cpu / dense_m * 1e9
+bound = 8.5 * m + 8 * n + 16 * 2**20
+print(f"R-MAT, {n} users, {m} relations, k = 10 ({size / 1e9:.2f} GB of answers), "
+      "batch mode, output to /dev/null; medians of 3 runs")
+print(f"  peak memory {peak / 1024:.0f} MiB: {peak * 1024 / m:.2f} bytes a relation "
+      f"(allowed: {bound / 2**20:.0f} MiB, 8.5 bytes a relation, 8 a user and 16 MiB)")
+print(f"  CPU {cpu:.2f} s (user + system): {per_relation:.1f} ns a relation; "
+      f"elapsed {elapsed:.2f} s")
+print(f"  input read at {size / elapsed / 1e6:.0f} MB/s; cat reads it at {size / cat / 1e6:.0f} MB/s")
+print(f"the dense network, {dense_n} users, {dense_m} relations (median of 21 runs): "
+      f"CPU {dense_cpu * 1000:.1f} ms, {dense_per_relation:.1f} ns a relation, "
+      f"peak {dense_peak / 1024:.1f} MiB")
+ratio = per_relation / dense_per_relation
+check(f"CPU a relation at most twice the dense network's ({ratio:.2f})", ratio <= 2)
+check(f"peak memory within 8.5 bytes a relation, 8 a user and 16 MiB ({peak / 1024:.0f} MiB)",
+      peak * 1024 <= bound)
+sys.exit(verdict)
+PY
+  exit
+fi
 
 # name users relations k
 cases=(
@@ -79,7 +169,7 @@ peak_and_faults() { /usr/bin/time -f '%M %R' "$prieteni" <"$1" 2>&1 >/dev/null |
 ms() { python3 -c 'import sys; print(f"{float(sys.argv[1]) * 1000:.1f}")' "$1"; }
 ratio() { python3 -c 'import sys; print(f"{float(sys.argv[1]) / float(sys.argv[2]):.2f}")' "$1" "$2"; }
 
-echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), $(uname -sr)"
+machine
 row() { printf '%-44s %10s %12s %6s %10s %8s\n' "$@"; }
 row "network" "floor ms" "prieteni ms" "ratio" "peak KiB" "faults"
 # Floor: cat moving the same bytes through a pipe; for the spread networks,
@@ -162,11 +252,19 @@ aim() {  # description, condition
 aim "large network at most 1.5 times the floor ($large_ratio)" "$large_ratio <= 1.5"
 check "growth at most 12 times ($growth)" "$growth <= 12"
 for name in spread4m spread50m; do
-  aim "$name at most 2 times the dense network (${spread_ratio[$name]})" \
-    "${spread_ratio[$name]} <= 2"
+  aim "$name at most 1.5 times the dense network (${spread_ratio[$name]})" \
+    "${spread_ratio[$name]} <= 1.5"
 done
-for name in large spread4m spread50m; do
-  check "$name peak at most 64 MiB" "${peak[$name]} <= 64 * 1024"
+# Peak memory: at most 8.5 bytes a relation and 8 a user when the users
+# are no more than twice the relations, 17.5 bytes a relation otherwise,
+# and 16 MiB besides.
+allowed() {  # users relations: KiB
+  python3 -c 'import sys; n, m = map(int, sys.argv[1:]); print(int(((8.5 * m + 8 * n) if n <= 2 * m else 17.5 * m) / 1024 + 16 * 1024))' "$1" "$2"
+}
+for c in "${cases[0]}" "${spread_cases[@]:1}"; do
+  read -r name users relations k <<<"$c"
+  check "$name peak at most $(allowed "$users" "$relations") KiB (${peak[$name]})" \
+    "${peak[$name]} <= $(allowed "$users" "$relations")"
 done
 check "n = 200000000 peak at most 16 MiB" "${peak[sparse]} <= 16 * 1024"
 check "100 users, 100 relations cost about as much as starting" "$classic_alone <= 1.2 * $start"
