@@ -143,7 +143,7 @@ std::optional<Network> read_network(Answers<kMode>& answers) {
     if (r[0] == r[1]) {
       if (!answers.self_pair(second(i + 1))) return std::nullopt;
     } else {
-      net.add(r);
+      add(net, r);
       ++i;
     }
   }

@@ -37,14 +37,15 @@ std::size_t digit(End e, int shift, int width) {
 }
 
 // Sorts the `count` ends at `ends` by bits [0, low_bits) of the user, a
-// stable counting sort a digit at a time, in as few passes of at most
-// kDigitBits bits as there can be; `scratch` holds `count` ends.
+// stable counting sort a digit at a time; `scratch` holds `count` ends.
 void sort_through_scratch(End* ends, std::size_t count, int low_bits, End* scratch) {
   // A pass costs a step for each end and one for each digit value: as
   // many passes as make that least, digits of at most kDigitBits bits.
   const auto width_for = [low_bits](int passes) { return (low_bits + passes - 1) / passes; };
   int passes = (low_bits + kDigitBits - 1) / kDigitBits;
-  const auto cost = [&](int p) { return p * (count + (std::size_t{1} << width_for(p))); };
+  const auto cost = [&](int p) {
+    return static_cast<std::size_t>(p) * (count + (std::size_t{1} << width_for(p)));
+  };
   while (passes < low_bits && cost(passes + 1) < cost(passes)) ++passes;
   const int width = width_for(passes);
   End* from = ends;
@@ -63,7 +64,9 @@ void sort_through_scratch(End* ends, std::size_t count, int low_bits, End* scrat
 }
 
 // Sorts the `count` ends at `ends` by bits [0, low_bits) of the user;
-// `scratch` holds kScratchEnds ends, or `count` if fewer.
+// `scratch` holds kScratchEnds ends, or `count` if fewer. Calls itself for
+// each bucket, at most four deep: 8 bits a level, 31 bits of users.
+// NOLINTNEXTLINE(misc-no-recursion)
 void sort_by_low_bits(End* ends, std::size_t count, int low_bits, End* scratch) {
   if (low_bits <= 0 || count < 2) return;
   if (count <= kScratchEnds) {

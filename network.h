@@ -110,8 +110,9 @@ class GrowingBuffer {
     other.data_ = nullptr;
     other.size_ = other.capacity_ = 0;
   }
+  // `other` takes what this buffer held, and gives it back when it goes.
   GrowingBuffer& operator=(GrowingBuffer&& other) noexcept {
-    GrowingBuffer(std::move(other)).swap(*this);
+    swap(other);
     return *this;
   }
   ~GrowingBuffer() {
@@ -195,23 +196,24 @@ struct Network {
   GrowingBuffer<End> ends;    // kByGroupedEnds: their ends in 1..n, in the order entered
   std::size_t relations = 0;  // kByGroupedEnds: how many were entered
   std::int32_t highest = 0;   // kByGroupedEnds: the highest user with an end
-
-  // Adds a relation, entered after those added before.
-  // REQUIRES: fewer than 2^32 relations added.
-  void add(const Relation& r) {
-    if (counting == Counting::kByTables) {
-      p.push_back(r);
-      return;
-    }
-    for (const std::int32_t u : r) {
-      if (in_one_to(n, u)) {
-        ends.push_back(end_of(u, relations));
-        if (u > highest) highest = u;
-      }
-    }
-    ++relations;
-  }
 };
+
+// Adds a relation to `net`, entered after those added before, as
+// net.counting says it is kept.
+// REQUIRES: fewer than 2^32 relations added.
+inline void add(Network& net, const Relation& r) {
+  if (net.counting == Counting::kByTables) {
+    net.p.push_back(r);
+    return;
+  }
+  for (const std::int32_t u : r) {
+    if (in_one_to(net.n, u)) {
+      net.ends.push_back(end_of(u, net.relations));
+      if (u > net.highest) net.highest = u;
+    }
+  }
+  ++net.relations;
+}
 
 // Sorts net.ends by user, so that the relations of each user stand
 // together, in increasing order of user; the ends of one user are left in
@@ -219,16 +221,16 @@ struct Network {
 // REQUIRES: net.counting is kByGroupedEnds.
 void group_by_user(Network& net);
 
-// Calls visit(u, first, last) for every user u who has an end in [begin,
-// end), in their order; [first, last) are his ends, so last - first is his
+// Calls visit(u, first, last) for every user u who has an end in [from,
+// to), in their order; [first, last) are his ends, so last - first is his
 // number of friends.
 // REQUIRES: the ends are grouped, as group_by_user() leaves them.
 template <typename Visit>
-void for_each_user(const End* begin, const End* end, Visit visit) {
-  for (const End* first = begin; first != end;) {
+void for_each_user(const End* from, const End* to, Visit visit) {
+  for (const End* first = from; first != to;) {
     const std::int32_t u = user_of(*first);
     const End* last = first + 1;
-    while (last != end && user_of(*last) == u) ++last;
+    while (last != to && user_of(*last) == u) ++last;
     visit(u, first, last);
     first = last;
   }

@@ -95,6 +95,8 @@ void* grow_large(void* p, std::size_t bytes, std::size_t new_bytes) {
   // places are aligned to them.
   const std::size_t mapped = in_huge_pages(bytes);
   if (on_huge_pages &&
+      // The system's declaration is variadic: the new address is optional.
+      // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg)
       mremap(p, mapped, mapped, MREMAP_MAYMOVE | MREMAP_FIXED, larger) != MAP_FAILED) {
     return larger;
   }

@@ -17,14 +17,15 @@ namespace {
 void write_entry(Output& out, std::int64_t v) { out.number(v, ' '); }
 
 // "0 0 0 ...": runs of zeros are copied from it.
-constexpr auto kZeros = [] {
+constexpr std::array<char, 4096> zeros_run() {
   std::array<char, 4096> run{};
   for (std::size_t i = 0; i < run.size(); i += 2) {
     run[i] = '0';
     run[i + 1] = ' ';
   }
   return run;
-}();
+}
+constexpr std::array<char, 4096> kZeros = zeros_run();
 
 // The most zeros written in one short copy: 32 entries, 64 bytes.
 constexpr std::int64_t kShortZeros = 32;
@@ -56,7 +57,7 @@ void write_zeros_then_entry(Output& out, std::int64_t zeros, std::int64_t v) {
   constexpr std::size_t kMaxEntry = 21;  // a sign, 19 digits and a blank
   char* const first = out.room(2 * kShortZeros + kMaxEntry);
   if (zeros > 0) std::memcpy(first, kZeros.data(), 2 * kShortZeros);
-  char* const last = std::to_chars(first + 2 * zeros, first + out.kMaxRoom, v).ptr;
+  char* const last = std::to_chars(first + 2 * zeros, first + Output::kMaxRoom, v).ptr;
   *last = ' ';
   out.commit(last + 1);
 }

@@ -47,7 +47,7 @@ Network kept_as_ends(std::int32_t n, const std::vector<Relation>& relations) {
   net.n = n;
   net.k = 1;
   net.counting = prieteni::Counting::kByGroupedEnds;
-  for (const Relation& r : relations) net.add(r);
+  for (const Relation& r : relations) prieteni::add(net, r);
   return net;
 }
 
@@ -228,9 +228,10 @@ TEST(GrowingBuffer, KeepsEveryValueAsItGrows) {
     prieteni::GrowingBuffer<std::uint64_t> buffer;
     for (std::size_t i = 0; i < count; ++i) buffer.push_back(i * 0x9e3779b97f4a7c15U);
     EXPECT_EQ(buffer.size(), count);
-    std::size_t i = 0;
     std::size_t wrong = 0;
-    for (const std::uint64_t v : buffer) wrong += v == i++ * 0x9e3779b97f4a7c15U ? 0 : 1;
+    for (std::size_t i = 0; i < count; ++i) {
+      wrong += buffer.begin()[i] == i * 0x9e3779b97f4a7c15U ? 0 : 1;
+    }
     EXPECT_EQ(wrong, 0U);
     const prieteni::GrowingBuffer<std::uint64_t> moved(std::move(buffer));
     EXPECT_EQ(moved.size(), count);

@@ -36,7 +36,7 @@ std::string reports_counting(const Entered& entered, Counting way) {
   net.n = entered.n;
   net.k = entered.k;
   net.counting = way;
-  for (const Relation& r : entered.relations) net.add(r);
+  for (const Relation& r : entered.relations) prieteni::add(net, r);
   std::ostringstream text;
   prieteni::Output out(text);
   prieteni::write_reports(net, out);
