@@ -49,10 +49,11 @@ machine() {
 
 if [ "$mode" = --large ]; then
   # The R-MAT network of the Graph500 benchmark at scale 23, edge factor 16,
-  # made again when the generator is newer than it; against it, the dense
-  # network of the full sizes: a million relations among 100000 users.
+  # made again when the generator's source is newer than it; against it,
+  # the dense network of the full sizes: a million relations among 100000
+  # users.
   large="$data/rmat23.in"
-  if [ ! -s "$large" ] || [ "$data/generate" -nt "$large" ]; then
+  if [ ! -s "$large" ] || [ bench/generate.cpp -nt "$large" ]; then
     "$data/generate" --rmat 23 134217728 10 42 >"$large.part"
     mv "$large.part" "$large"
   fi
@@ -69,12 +70,16 @@ def header(path):
     return users, relations
 
 def run(path):
-    # Peak KiB, CPU seconds (user + system), elapsed seconds of a batch run.
+    # Peak KiB, CPU seconds (user + system), elapsed seconds of a batch run,
+    # from the kernel's account of the process, to the microsecond.
     with open(path, "rb") as stdin, open(os.devnull, "wb") as stdout:
-        done = subprocess.run(["/usr/bin/time", "-f", "%M %U %S %e", prieteni, "--batch"],
-                              stdin=stdin, stdout=stdout, stderr=subprocess.PIPE, check=True)
-    peak, user, system, elapsed = done.stderr.decode().split()[-4:]
-    return int(peak), float(user) + float(system), float(elapsed)
+        start = time.perf_counter()
+        child = subprocess.Popen([prieteni, "--batch"], stdin=stdin, stdout=stdout)
+        _, status, usage = os.wait4(child.pid, 0)
+        elapsed = time.perf_counter() - start
+    if status != 0:
+        sys.exit(f"prieteni --batch < {path}: status {status}")
+    return usage.ru_maxrss, usage.ru_utime + usage.ru_stime, elapsed
 
 def cat_seconds(path):
     with open(os.devnull, "wb") as stdout:
