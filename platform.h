@@ -68,6 +68,17 @@ void free_large(void* p, std::size_t bytes) noexcept;
 // left as it was.
 void* grow_large(void* p, std::size_t bytes, std::size_t new_bytes);
 
+// Asks for the cache line at `p` ahead of a write to it, where the compiler
+// offers a way to ask (GCC and Clang, and so MinGW-w64); elsewhere nothing.
+// A hint: it changes no result, and `p` need not be read or written.
+inline void prefetch_for_write(const void* p) {
+#if defined(__GNUC__)
+  __builtin_prefetch(p, 1);
+#else
+  static_cast<void>(p);
+#endif
+}
+
 // The size of a huge page on x86-64 and most other Linux systems: large
 // buffers are aligned to it and rounded up to a multiple of it. Where pages
 // are larger, the kernel does what it can.

@@ -99,11 +99,24 @@ void write_report_a_then_b(const Network& net, ForEachCounted for_each_counted,
 // The index of user u in a table of users.
 std::size_t index(std::int32_t u) { return static_cast<std::size_t>(u) - 1; }
 
-// unp[u - 1] += the friends of each user u of `net`.
+// The relations are read in the order entered, their users anywhere in
+// tables larger than the cache when n is large: each count is asked for
+// this many relations before it is added to, so that many trips to memory
+// overlap, where the processor alone overlaps those of a few relations.
+constexpr std::ptrdiff_t kAhead = 32;
+
+// unp[u - 1] += the friends of each user u of `net`. unp[n] may be asked
+// for, never written.
 void count_friends(const Network& net, std::int32_t* unp) {
   const std::int32_t n = net.n;  // held apart from the counts it could alias
+  const auto users = static_cast<std::size_t>(std::max(n, 0));
+  const auto slot = [&](std::int32_t u) { return in_one_to(n, u) ? index(u) : users; };
   net.p.for_each_block([&](const Relation* first, const Relation* last) {
     for (const Relation* r = first; r != last; ++r) {
+      if (last - r > kAhead) {
+        prefetch_for_write(unp + slot(r[kAhead][0]));
+        prefetch_for_write(unp + slot(r[kAhead][1]));
+      }
       if (in_one_to(n, (*r)[0])) ++unp[index((*r)[0])];
       if (in_one_to(n, (*r)[1])) ++unp[index((*r)[1])];
     }
@@ -120,7 +133,8 @@ bool in_set(const std::uint64_t* set, std::size_t i) { return (set[i / 64] >> (i
 //
 // The relations are read in the order entered, their users anywhere: the
 // users with k friends are first noted in a set of a bit each, 32 times
-// smaller than unp, which the cache holds where it would not hold unp.
+// smaller than unp, which the cache holds where it would not hold unp; the
+// counts of f are asked for ahead, as in count_friends().
 void count_qualifying(const Network& net, const std::int32_t* unp, std::int32_t* f,
                       std::uint64_t* with_k) {
   // Held apart from the counts they could alias.
@@ -133,6 +147,10 @@ void count_qualifying(const Network& net, const std::int32_t* unp, std::int32_t*
   const auto slot = [&](std::int32_t u) { return in_one_to(n, u) ? index(u) : users; };
   net.p.for_each_block([&](const Relation* first, const Relation* last) {
     for (const Relation* r = first; r != last; ++r) {
+      if (last - r > kAhead) {
+        prefetch_for_write(f + slot(r[kAhead][0]));
+        prefetch_for_write(f + slot(r[kAhead][1]));
+      }
       const std::size_t a = slot((*r)[0]);
       const std::size_t b = slot((*r)[1]);
       const std::int32_t both = in_set(with_k, a) && in_set(with_k, b) ? 1 : 0;

@@ -109,7 +109,8 @@ dense_per_relation = dense_cpu / dense_m * 1e9
 bound = 8.5 * m + 8 * n + 16 * 2**20
 print(f"R-MAT, {n} users, {m} relations, k = 10 ({size / 1e9:.2f} GB of answers), "
       "batch mode, output to /dev/null; medians of 3 runs")
-print(f"  peak memory {peak / 1024:.0f} MiB: {peak * 1024 / m:.2f} bytes a relation "
+print(f"  peak memory {peak / 1024:.0f} MiB: {peak * 1024 / m:.2f} bytes a relation in all, "
+      f"{(peak * 1024 - 8 * n) / m:.2f} besides 8 bytes a user "
       f"(allowed: {bound / 2**20:.0f} MiB, 8.5 bytes a relation, 8 a user and 16 MiB)")
 print(f"  CPU {cpu:.2f} s (user + system): {per_relation:.1f} ns a relation; "
       f"elapsed {elapsed:.2f} s")
