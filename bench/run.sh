@@ -70,16 +70,20 @@ def header(path):
     return users, relations
 
 def run(path):
-    # Peak KiB, CPU seconds (user + system), elapsed seconds of a batch run,
-    # from the kernel's account of the process, to the microsecond.
+    # Peak KiB, CPU seconds (user + system), elapsed seconds of a batch run.
+    # Started by GNU time, which gives the peak: a process forked from
+    # python counts python's memory in its own. The CPU time is the
+    # kernel's account of GNU time and the program, to the microsecond.
     with open(path, "rb") as stdin, open(os.devnull, "wb") as stdout:
         start = time.perf_counter()
-        child = subprocess.Popen([prieteni, "--batch"], stdin=stdin, stdout=stdout)
+        child = subprocess.Popen(["/usr/bin/time", "-f", "%M", prieteni, "--batch"],
+                                 stdin=stdin, stdout=stdout, stderr=subprocess.PIPE)
+        peak = child.stderr.read().split()[-1]
         _, status, usage = os.wait4(child.pid, 0)
         elapsed = time.perf_counter() - start
     if status != 0:
         sys.exit(f"prieteni --batch < {path}: status {status}")
-    return usage.ru_maxrss, usage.ru_utime + usage.ru_stime, elapsed
+    return int(peak), usage.ru_utime + usage.ru_stime, elapsed
 
 def cat_seconds(path):
     with open(os.devnull, "wb") as stdout:
