@@ -69,21 +69,25 @@ def header(path):
         users, relations = (int(f.readline()) for _ in range(2))
     return users, relations
 
-def run(path):
-    # Peak KiB, CPU seconds (user + system), elapsed seconds of a batch run.
-    # Started by GNU time, which gives the peak: a process forked from
-    # python counts python's memory in its own. The CPU time is the
-    # kernel's account of GNU time and the program, to the microsecond.
+def cpu_and_elapsed(path):
+    # CPU seconds (user + system) and elapsed seconds of a batch run, from
+    # the kernel's account of the process, to the microsecond.
     with open(path, "rb") as stdin, open(os.devnull, "wb") as stdout:
         start = time.perf_counter()
-        child = subprocess.Popen(["/usr/bin/time", "-f", "%M", prieteni, "--batch"],
-                                 stdin=stdin, stdout=stdout, stderr=subprocess.PIPE)
-        peak = child.stderr.read().split()[-1]
+        child = subprocess.Popen([prieteni, "--batch"], stdin=stdin, stdout=stdout)
         _, status, usage = os.wait4(child.pid, 0)
         elapsed = time.perf_counter() - start
     if status != 0:
         sys.exit(f"prieteni --batch < {path}: status {status}")
-    return int(peak), usage.ru_utime + usage.ru_stime, elapsed
+    return usage.ru_utime + usage.ru_stime, elapsed
+
+def peak_kib(path):
+    # Peak KiB of a batch run, from GNU time: a process forked from python
+    # would count python's memory in its own.
+    with open(path, "rb") as stdin, open(os.devnull, "wb") as stdout:
+        done = subprocess.run(["/usr/bin/time", "-f", "%M", prieteni, "--batch"], stdin=stdin,
+                              stdout=stdout, stderr=subprocess.PIPE, check=True)
+    return int(done.stderr.split()[-1])
 
 def cat_seconds(path):
     with open(os.devnull, "wb") as stdout:
@@ -92,8 +96,9 @@ def cat_seconds(path):
         return time.perf_counter() - start
 
 def median_run(path, times):
-    runs = [run(path) for _ in range(times)]
-    return tuple(statistics.median(r[i] for r in runs) for i in range(3))
+    # Peak KiB, and the median CPU and elapsed seconds of `times` runs.
+    runs = [cpu_and_elapsed(path) for _ in range(times)]
+    return (peak_kib(path),) + tuple(statistics.median(r[i] for r in runs) for i in range(2))
 
 verdict = 0
 def check(what, holds):
