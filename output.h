@@ -61,21 +61,18 @@ class Output {
 
   // Writes `v` in decimal, with a leading "-" when negative.
   void number(std::int64_t v) {
-    if (buf_.size() - used_ < kMaxNumberLength) drain();
-    char* first = buf_.data() + used_;
+    char* const first = room(kMaxNumberLength);
     // Cannot fail: there is room for the longest form.
-    const auto result = std::to_chars(first, buf_.data() + buf_.size(), v);
-    used_ += static_cast<std::size_t>(result.ptr - first);
+    commit(std::to_chars(first, first + kMaxNumberLength, v).ptr);
   }
 
   // Writes `v` as number() does, then `after`.
   void number(std::int64_t v, char after) {
-    if (buf_.size() - used_ < kMaxNumberLength + 1) drain();
-    char* first = buf_.data() + used_;
-    // Cannot fail: there is room for the longest form and `after`.
-    char* const last = std::to_chars(first, buf_.data() + buf_.size(), v).ptr;
+    char* const first = room(kMaxNumberLength + 1);
+    // Cannot fail: there is room for the longest form.
+    char* const last = std::to_chars(first, first + kMaxNumberLength, v).ptr;
     *last = after;
-    used_ += static_cast<std::size_t>(last + 1 - first);
+    commit(last + 1);
   }
 
   // Hands everything written so far to `out` and flushes it.

@@ -99,27 +99,40 @@ void write_report_a_then_b(const Network& net, ForEachCounted for_each_counted,
 // The index of user u in a table of users.
 std::size_t index(std::int32_t u) { return static_cast<std::size_t>(u) - 1; }
 
-// The relations are read in the order entered, their users anywhere in
-// tables larger than the cache when n is large: each count is asked for
-// this many relations before it is added to, so that many trips to memory
-// overlap, where the processor alone overlaps those of a few relations.
+// The slot of user u in a table of n users followed by a spare slot: his
+// index for u in 1..n, the spare, n, otherwise.
+std::size_t slot(std::int32_t n, std::int32_t u) {
+  return in_one_to(n, u) ? index(u) : static_cast<std::size_t>(std::max(n, 0));
+}
+
+// Calls visit(r) for each relation r of `net`, in the order entered. The
+// relations are read in order, their users anywhere in tables larger than
+// the cache when n is large: the slots of a relation's users in `table` are
+// asked for kAhead relations before it is visited, so that many trips to
+// memory overlap, where the processor alone overlaps those of a few
+// relations.
 constexpr std::ptrdiff_t kAhead = 32;
+template <typename Visit>
+void for_each_relation_asking_ahead(const Network& net, const std::int32_t* table, Visit visit) {
+  const std::int32_t n = net.n;
+  net.p.for_each_block([&](const Relation* first, const Relation* last) {
+    for (const Relation* r = first; r != last; ++r) {
+      if (last - r > kAhead) {
+        prefetch_for_write(table + slot(n, r[kAhead][0]));
+        prefetch_for_write(table + slot(n, r[kAhead][1]));
+      }
+      visit(*r);
+    }
+  });
+}
 
 // unp[u - 1] += the friends of each user u of `net`. unp[n] may be asked
 // for, never written.
 void count_friends(const Network& net, std::int32_t* unp) {
   const std::int32_t n = net.n;  // held apart from the counts it could alias
-  const auto users = static_cast<std::size_t>(std::max(n, 0));
-  const auto slot = [&](std::int32_t u) { return in_one_to(n, u) ? index(u) : users; };
-  net.p.for_each_block([&](const Relation* first, const Relation* last) {
-    for (const Relation* r = first; r != last; ++r) {
-      if (last - r > kAhead) {
-        prefetch_for_write(unp + slot(r[kAhead][0]));
-        prefetch_for_write(unp + slot(r[kAhead][1]));
-      }
-      if (in_one_to(n, (*r)[0])) ++unp[index((*r)[0])];
-      if (in_one_to(n, (*r)[1])) ++unp[index((*r)[1])];
-    }
+  for_each_relation_asking_ahead(net, unp, [&](const Relation& r) {
+    if (in_one_to(n, r[0])) ++unp[index(r[0])];
+    if (in_one_to(n, r[1])) ++unp[index(r[1])];
   });
 }
 
@@ -144,19 +157,12 @@ void count_qualifying(const Network& net, const std::int32_t* unp, std::int32_t*
   for (std::size_t i = 0; i < users; ++i) {
     with_k[i / 64] |= std::uint64_t{unp[i] >= k ? 1U : 0U} << (i % 64);
   }
-  const auto slot = [&](std::int32_t u) { return in_one_to(n, u) ? index(u) : users; };
-  net.p.for_each_block([&](const Relation* first, const Relation* last) {
-    for (const Relation* r = first; r != last; ++r) {
-      if (last - r > kAhead) {
-        prefetch_for_write(f + slot(r[kAhead][0]));
-        prefetch_for_write(f + slot(r[kAhead][1]));
-      }
-      const std::size_t a = slot((*r)[0]);
-      const std::size_t b = slot((*r)[1]);
-      const std::int32_t both = in_set(with_k, a) && in_set(with_k, b) ? 1 : 0;
-      f[a] += both;
-      f[b] += both;
-    }
+  for_each_relation_asking_ahead(net, f, [&](const Relation& r) {
+    const std::size_t a = slot(n, r[0]);
+    const std::size_t b = slot(n, r[1]);
+    const std::int32_t both = in_set(with_k, a) && in_set(with_k, b) ? 1 : 0;
+    f[a] += both;
+    f[b] += both;
   });
 }
 
