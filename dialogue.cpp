@@ -42,13 +42,15 @@ struct Refusal {
   std::int32_t relations = 0;  // for kMoreInput: the number of relations m
 };
 
-// Reads the answers in `kMode`; in batch mode, keeps why it refused. A
+// Reads the answers in `kMode`; in batch mode, notes why it refused. A
 // template, so that the dialogue's quick path is as it was before batch
 // mode: no test of the mode for every answer.
 template <Mode kMode>
 class Answers {
  public:
-  Answers(AnswerReader& reader, Output& out) : reader_(reader), out_(out) {}
+  // In batch mode, why an answer was refused goes to `refusal`.
+  Answers(AnswerReader& reader, Output& out, std::optional<Refusal>& refusal)
+      : reader_(reader), out_(out), refusal_(refusal) {}
 
   // Reads one answer into `value`: in the dialogue after its prompt, asking
   // again after each refused token. False when reading stopped, or batch
@@ -96,8 +98,6 @@ class Answers {
     return refuse(Refusal::Kind::kMoreInput, last, m);
   }
 
-  const std::optional<Refusal>& refusal() const { return refusal_; }
-
  private:
   // Keeps why the token just read is refused; false.
   bool refuse(Refusal::Kind kind, const Question& question, std::int32_t relations = 0) {
@@ -109,7 +109,7 @@ class Answers {
 
   AnswerReader& reader_;
   Output& out_;
-  std::optional<Refusal> refusal_;
+  std::optional<Refusal>& refusal_;
 };
 
 // Reads n, m, k, then the m relations, refusing a user paired with himself.
@@ -121,9 +121,10 @@ std::optional<Network> read_network(Answers<kMode>& answers) {
   static constexpr Question kRelations{"Numar de relatii de prietenie=",
                                        "numarul de relatii de prietenie"};
   static constexpr Question kMinimum{"Numar minim de prieteni=", "numarul minim de prieteni"};
-  Network net;
+  std::int32_t n = 0;
   std::int32_t m = 0;
-  if (!answers.ask(kUsers, net.n) || !answers.ask(kRelations, m) || !answers.ask(kMinimum, net.k)) {
+  std::int32_t k = 0;
+  if (!answers.ask(kUsers, n) || !answers.ask(kRelations, m) || !answers.ask(kMinimum, k)) {
     return std::nullopt;
   }
   const auto first = [](std::int32_t ordinal) {
@@ -132,9 +133,7 @@ std::optional<Network> read_network(Answers<kMode>& answers) {
   const auto second = [](std::int32_t ordinal) {
     return Question{" Cuplu de prieteni, al doilea=", "al doilea utilizator al relatiei", ordinal};
   };
-  // The network grows with the relations actually entered: a large m
-  // followed by end of input costs nothing.
-  net.counting = counting_for(net.n, m);
+  Network net(n, k, m);
   for (std::int32_t i = 0; i < m;) {
     Relation r{};
     if (!answers.ask(first(i + 1), r[0]) || !answers.ask(second(i + 1), r[1])) {
@@ -143,7 +142,7 @@ std::optional<Network> read_network(Answers<kMode>& answers) {
     if (r[0] == r[1]) {
       if (!answers.self_pair(second(i + 1))) return std::nullopt;
     } else {
-      add(net, r);
+      net.add(r);
       ++i;
     }
   }
@@ -212,13 +211,13 @@ Ending converse(std::istream& input, std::ostream& output, Mode mode) {
   try {
     Output out(output);
     AnswerReader reader(input, out);
-    Answers<Mode::kDialogue> dialogue(reader, out);
-    Answers<Mode::kBatch> batch(reader, out);
+    Answers<Mode::kDialogue> dialogue(reader, out, refusal);
+    Answers<Mode::kBatch> batch(reader, out, refusal);
     try {
       std::optional<Network> net =
           mode == Mode::kBatch ? read_network(batch) : read_network(dialogue);
       if (net) {
-        write_reports(*net, out);
+        write_reports(std::move(*net), out);
         complete = true;
       }
     } catch (const std::bad_alloc&) {
@@ -229,7 +228,6 @@ Ending converse(std::istream& input, std::ostream& output, Mode mode) {
     out.flush();
     output_failed = out.failed();
     stop = reader.stop();
-    refusal = batch.refusal();
   } catch (const std::bad_alloc&) {
     out_of_memory = true;  // not even the buffers could be had
   }

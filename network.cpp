@@ -107,7 +107,7 @@ void sort_by_low_bits(End* ends, std::size_t count, int low_bits, End* scratch) 
 
 }  // namespace
 
-Counting counting_for(std::int32_t n, std::int32_t m) {
+Counting counting_for(std::int32_t n, std::int64_t m) {
   // Tables take 8 bytes a user and 8 a relation, the grouped ends 17 bytes
   // a relation. Tables are chosen while they take no more than 8 MiB above
   // the grouped ends: below that, any network, and the tables count
@@ -130,10 +130,10 @@ void RelationTable::add_block() {
   blocks_.push_back(std::move(block));
 }
 
-void group_by_user(Network& net) {
-  const std::size_t count = net.ends.size();
+void GroupedEnds::group_by_user() {
+  const std::size_t count = ends.size();
   LargeVector<End> scratch(std::min(count, kScratchEnds));
-  sort_by_low_bits(net.ends.data(), count, bit_width(static_cast<std::uint32_t>(net.highest)),
+  sort_by_low_bits(ends.data(), count, bit_width(static_cast<std::uint32_t>(highest)),
                    scratch.data());
 }
 

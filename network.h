@@ -5,10 +5,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
-#include <iterator>
 #include <new>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "platform.h"
@@ -34,43 +33,6 @@ class RelationTable {
   using Block = LargeVector<Relation>;
 
  public:
-  // Reads the relations in the order entered.
-  class const_iterator {
-   public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = Relation;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const Relation*;
-    using reference = const Relation&;
-
-    const Relation& operator*() const { return (*block_)[i_]; }
-    const_iterator& operator++() {
-      if (++i_ == block_->size()) {
-        ++block_;
-        i_ = 0;
-      }
-      return *this;
-    }
-    bool operator==(const const_iterator& other) const {
-      return block_ == other.block_ && i_ == other.i_;
-    }
-    bool operator!=(const const_iterator& other) const { return !(*this == other); }
-
-   private:
-    friend class RelationTable;
-    const_iterator(const Block* block, std::size_t i) : block_(block), i_(i) {}
-    const Block* block_;
-    std::size_t i_;
-  };
-
-  RelationTable() = default;
-  RelationTable(std::initializer_list<Relation> relations)
-      : RelationTable(relations.begin(), relations.end()) {}
-  template <typename Iterator>
-  RelationTable(Iterator first, Iterator last) {
-    for (; first != last; ++first) push_back(*first);
-  }
-
   void push_back(const Relation& r) {
     if (blocks_.empty() || blocks_.back().size() == blocks_.back().capacity()) add_block();
     blocks_.back().push_back(r);
@@ -80,13 +42,12 @@ class RelationTable {
 
   // Calls visit(first, last) for each block in order: [first, last) are
   // its relations. Loops over a block are plain loops over an array, which
-  // compilers unroll; the iterators test for a block's end at each step.
+  // compilers unroll, where an iterator over the table tests for a block's
+  // end at each step.
   template <typename Visit>
   void for_each_block(Visit visit) const {
     for (const Block& block : blocks_) visit(block.data(), block.data() + block.size());
   }
-  const_iterator begin() const { return {blocks_.data(), 0}; }
-  const_iterator end() const { return {blocks_.data() + blocks_.size(), 0}; }
 
  private:
   // Adds an empty block, larger than the last.
@@ -125,6 +86,9 @@ class GrowingBuffer {
   }
   T* data() { return data_; }
   const T* begin() const { return data_; }
+  // Keeps the first `size` values and drops the rest; the memory stays.
+  // REQUIRES: size <= size().
+  void truncate(std::size_t size) { size_ = size; }
   const T* end() const { return data_ + size_; }
   std::size_t size() const { return size_; }
 
@@ -183,48 +147,77 @@ enum class Counting {
 
 // The way that takes less memory for n users and m relations, tables when
 // it is close: they are faster.
-Counting counting_for(std::int32_t n, std::int32_t m);
+Counting counting_for(std::int32_t n, std::int64_t m);
 
-// The network as the dialogue read it. A relation may name any 32-bit user
-// number; an end outside 1..n counts as a user without friends. No relation
-// has two equal ends: the dialogue refuses a user paired with himself.
-struct Network {
-  std::int32_t n = 0;  // number of users, numbered 1 to n
-  std::int32_t k = 0;  // minimum number of friends
-  Counting counting = Counting::kByTables;
-  RelationTable p;            // kByTables: the relations, in the order entered
-  GrowingBuffer<End> ends;    // kByGroupedEnds: their ends in 1..n, in the order entered
-  std::size_t relations = 0;  // kByGroupedEnds: how many were entered
-  std::int32_t highest = 0;   // kByGroupedEnds: the highest user with an end
+// The relations' ends that lie in 1..n, in the order entered, for counting
+// by grouped ends.
+struct GroupedEnds {
+  GrowingBuffer<End> ends;
+  std::size_t relations = 0;  // how many were entered
+  std::int32_t highest = 0;   // the highest user with an end
+
+  // Keeps the ends of `r` that lie in 1..n.
+  // REQUIRES: fewer than 2^32 relations added.
+  void add(std::int32_t n, const Relation& r) {
+    for (const std::int32_t u : r) {
+      if (in_one_to(n, u)) {
+        ends.push_back(end_of(u, relations));
+        if (u > highest) highest = u;
+      }
+    }
+    ++relations;
+  }
+
+  // Sorts the ends by user, so that the relations of each user stand
+  // together, in increasing order of user; the ends of one user are left
+  // in no particular order. Takes at most 2 MiB besides the ends.
+  void group_by_user();
 };
 
-// Adds a relation to `net`, entered after those added before, as
-// net.counting says it is kept.
-// REQUIRES: fewer than 2^32 relations added.
-inline void add(Network& net, const Relation& r) {
-  if (net.counting == Counting::kByTables) {
-    net.p.push_back(r);
-    return;
-  }
-  for (const std::int32_t u : r) {
-    if (in_one_to(net.n, u)) {
-      net.ends.push_back(end_of(u, net.relations));
-      if (u > net.highest) net.highest = u;
+// The network as read. A relation may name any 32-bit user number; an end
+// outside 1..n counts as a user without friends. No relation has two equal
+// ends: the dialogue refuses a user paired with himself.
+struct Network {
+  // An empty network of n users and minimum k, kept the way that takes less
+  // memory for the m relations announced; it grows with those added, so
+  // an m that is never entered costs nothing.
+  Network(std::int32_t users, std::int32_t minimum, std::int64_t m)
+      : Network(users, minimum, counting_for(users, m)) {}
+  // The same, kept the given way.
+  Network(std::int32_t users, std::int32_t minimum, Counting way)
+      : n(users),
+        k(minimum),
+        kept(way == Counting::kByTables ? Kept(RelationTable()) : Kept(GroupedEnds())) {}
+
+  // Adds a relation, entered after those added before.
+  // REQUIRES: fewer than 2^32 relations added.
+  void add(const Relation& r) {
+    if (auto* const p = std::get_if<RelationTable>(&kept)) {
+      p->push_back(r);
+    } else {
+      std::get_if<GroupedEnds>(&kept)->add(n, r);
     }
   }
-  ++net.relations;
-}
 
-// Sorts net.ends by user, so that the relations of each user stand
-// together, in increasing order of user; the ends of one user are left in
-// no particular order. Takes at most 2 MiB besides the ends.
-// REQUIRES: net.counting is kByGroupedEnds.
-void group_by_user(Network& net);
+  Counting counting() const {
+    return std::holds_alternative<RelationTable>(kept) ? Counting::kByTables
+                                                       : Counting::kByGroupedEnds;
+  }
+
+  using Kept = std::variant<RelationTable, GroupedEnds>;
+
+  std::int32_t n;  // number of users, numbered 1 to n
+  std::int32_t k;  // minimum number of friends
+  // kByTables: the relations, in the order entered; kByGroupedEnds: their
+  // ends in 1..n.
+  Kept kept;
+};
 
 // Calls visit(u, first, last) for every user u who has an end in [from,
 // to), in their order; [first, last) are his ends, so last - first is his
 // number of friends.
-// REQUIRES: the ends are grouped, as group_by_user() leaves them.
+// REQUIRES: the ends are grouped, as GroupedEnds::group_by_user() leaves
+// them.
 template <typename Visit>
 void for_each_user(const End* from, const End* to, Visit visit) {
   for (const End* first = from; first != to;) {
@@ -234,6 +227,13 @@ void for_each_user(const End* from, const End* to, Visit visit) {
     visit(u, first, last);
     first = last;
   }
+}
+
+// Calls visit(u) for u = first, first + 1, ..., n, in order; nothing when
+// first > n. Counts in 64 bits: n may be the largest 32-bit number.
+template <typename Visit>
+void for_each_user_number(std::int64_t first, std::int32_t n, Visit visit) {
+  for (std::int64_t u = first; u <= n; ++u) visit(static_cast<std::int32_t>(u));
 }
 
 }  // namespace prieteni

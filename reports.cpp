@@ -1,4 +1,4 @@
-// The two reports on a network.
+// The two reports on a network: the tally, then the writers.
 #include "reports.h"
 
 #include <algorithm>
@@ -36,7 +36,9 @@ constexpr std::int64_t kShortZeros = 32;
 // zeros. The rest, 32 at a time in copies of a fixed size.
 void write_zeros(Output& out, std::int64_t count) {
   constexpr std::int64_t kRunZeros = kZeros.size() / 2;
-  for (; count >= kRunZeros && !out.failed(); count -= kRunZeros) {
+  for (; count >= kRunZeros; count -= kRunZeros) {
+    // After a failed write, nothing more is written.
+    if (out.failed()) return;
     out.text(std::string_view(kZeros.data(), kZeros.size()));
   }
   for (; count > 0; count -= kShortZeros) {
@@ -55,45 +57,13 @@ void write_zeros_then_entry(Output& out, std::int64_t zeros, std::int64_t v) {
     zeros = 0;
   }
   constexpr std::size_t kMaxEntry = 21;  // a sign, 19 digits and a blank
-  char* const first = out.room(2 * kShortZeros + kMaxEntry);
+  constexpr std::size_t kRoom = 2 * kShortZeros + kMaxEntry;
+  char* const first = out.room(kRoom);
   if (zeros > 0) std::memcpy(first, kZeros.data(), 2 * kShortZeros);
-  char* const last = std::to_chars(first + 2 * zeros, first + Output::kMaxRoom, v).ptr;
+  // Cannot fail: the room holds 32 zeros and the longest entry.
+  char* const last = std::to_chars(first + 2 * zeros, first + kRoom - 1, v).ptr;
   *last = ' ';
   out.commit(last + 1);
-}
-
-// Writes the reports in their order: report a, the line break that ends
-// it, then report b. for_each_counted(visit) calls visit(u, count) for
-// users in increasing order, every user with friends among them; the users
-// it skips are written as runs of zeros, so a large n costs output only.
-// for_each_listed(visit) calls visit(u) for the users report b lists when
-// k >= 1, in increasing order. Neither takes memory.
-template <typename ForEachCounted, typename ForEachListed>
-void write_report_a_then_b(const Network& net, ForEachCounted for_each_counted,
-                           ForEachListed for_each_listed, Output& out) {
-  out.text("a) ");
-  std::int64_t next = 1;
-  for_each_counted([&](std::int32_t u, std::int64_t count) {
-    write_zeros_then_entry(out, u - next, count);
-    next = std::int64_t{u} + 1;
-  });
-  write_zeros(out, std::int64_t{net.n} + 1 - next);
-
-  out.text(kLineBreak);
-
-  out.text("b) ");
-  bool listed = false;
-  if (net.k <= 0) {
-    // Every user qualifies: f >= 0 >= k, friends or not.
-    for (std::int64_t u = 1; u <= net.n && !out.failed(); ++u) write_entry(out, u);
-    listed = net.n >= 1;
-  } else {
-    for_each_listed([&](std::int32_t u) {
-      write_entry(out, u);
-      listed = true;
-    });
-  }
-  if (!listed) out.text("NU");
 }
 
 // The index of user u in a table of users.
@@ -105,17 +75,17 @@ std::size_t slot(std::int32_t n, std::int32_t u) {
   return in_one_to(n, u) ? index(u) : static_cast<std::size_t>(std::max(n, 0));
 }
 
-// Calls visit(r) for each relation r of `net`, in the order entered. The
+// Calls visit(r) for each relation r of `p`, in the order entered. The
 // relations are read in order, their users anywhere in tables larger than
 // the cache when n is large: the slots of a relation's users in `table` are
-// asked for kAhead relations before it is visited, so that many trips to
-// memory overlap, where the processor alone overlaps those of a few
-// relations.
+// prefetched (prefetch_for_write()) kAhead relations before it is visited,
+// so that many trips to memory overlap, where the processor alone overlaps
+// those of a few relations.
 constexpr std::ptrdiff_t kAhead = 32;
 template <typename Visit>
-void for_each_relation_asking_ahead(const Network& net, const std::int32_t* table, Visit visit) {
-  const std::int32_t n = net.n;
-  net.p.for_each_block([&](const Relation* first, const Relation* last) {
+void for_each_relation_prefetching(std::int32_t n, const RelationTable& p,
+                                   const std::int32_t* table, Visit visit) {
+  p.for_each_block([&](const Relation* first, const Relation* last) {
     for (const Relation* r = first; r != last; ++r) {
       if (last - r > kAhead) {
         prefetch_for_write(table + slot(n, r[kAhead][0]));
@@ -126,11 +96,11 @@ void for_each_relation_asking_ahead(const Network& net, const std::int32_t* tabl
   });
 }
 
-// unp[u - 1] += the friends of each user u of `net`. unp[n] may be asked
-// for, never written.
-void count_friends(const Network& net, std::int32_t* unp) {
-  const std::int32_t n = net.n;  // held apart from the counts it could alias
-  for_each_relation_asking_ahead(net, unp, [&](const Relation& r) {
+// unp[u - 1] += the friends of each user u of the relations `p` among n
+// users. unp[n] may be prefetched, never written. `n` is a copy, apart
+// from the counts it could alias.
+void count_friends(std::int32_t n, const RelationTable& p, std::int32_t* unp) {
+  for_each_relation_prefetching(n, p, unp, [&](const Relation& r) {
     if (in_one_to(n, r[0])) ++unp[index(r[0])];
     if (in_one_to(n, r[1])) ++unp[index(r[1])];
   });
@@ -139,7 +109,7 @@ void count_friends(const Network& net, std::int32_t* unp) {
 // The bit of user index i in a set of users, 64 to a word.
 bool in_set(const std::uint64_t* set, std::size_t i) { return (set[i / 64] >> (i % 64) & 1U) != 0; }
 
-// f[u - 1] += the relations of each user u of `net` whose ends both have at
+// f[u - 1] += the relations of each user u of `p` whose ends both have at
 // least k friends, from their friend counts unp; f[n] takes what is added
 // for ends outside 1..n, who have no friends: fewer than k >= 1.
 // `with_k` has room for n + 1 bits, all clear.
@@ -147,17 +117,15 @@ bool in_set(const std::uint64_t* set, std::size_t i) { return (set[i / 64] >> (i
 // The relations are read in the order entered, their users anywhere: the
 // users with k friends are first noted in a set of a bit each, 32 times
 // smaller than unp, which the cache holds where it would not hold unp; the
-// counts of f are asked for ahead, as in count_friends().
-void count_qualifying(const Network& net, const std::int32_t* unp, std::int32_t* f,
-                      std::uint64_t* with_k) {
-  // Held apart from the counts they could alias.
-  const std::int32_t n = net.n;
-  const std::int32_t k = net.k;
+// counts of f are prefetched, as in count_friends(). `n` and `k` are copies,
+// apart from the counts they could alias.
+void count_qualifying(std::int32_t n, std::int32_t k, const RelationTable& p,
+                      const std::int32_t* unp, std::int32_t* f, std::uint64_t* with_k) {
   const auto users = static_cast<std::size_t>(std::max(n, 0));
   for (std::size_t i = 0; i < users; ++i) {
     with_k[i / 64] |= std::uint64_t{unp[i] >= k ? 1U : 0U} << (i % 64);
   }
-  for_each_relation_asking_ahead(net, f, [&](const Relation& r) {
+  for_each_relation_prefetching(n, p, f, [&](const Relation& r) {
     const std::size_t a = slot(n, r[0]);
     const std::size_t b = slot(n, r[1]);
     const std::int32_t both = in_set(with_k, a) && in_set(with_k, b) ? 1 : 0;
@@ -166,79 +134,114 @@ void count_qualifying(const Network& net, const std::int32_t* unp, std::int32_t*
   });
 }
 
-// Both reports, from two tables in one buffer: unp[u - 1] is the
-// friend count of user u, f[u - 1] his number of relations whose ends both
-// have at least k friends. One buffer of 8 bytes a user rather than two of
-// 4: from 65536 users on, 512 KiB, it is placed on huge pages, with one
-// page fault for every 262144 users, where two tables would stay in plain
-// memory, with a fault for every 1024 users, up to 131072 users.
-void write_by_tables(const Network& net, Output& out) {
+// The tallies of a network kept as tables: unp[u - 1] is the friend
+// count of user u, f[u - 1] his number of relations whose ends both have at
+// least k friends. One buffer of 8 bytes a user rather than two of 4: from
+// 65536 users on, 512 KiB, it is placed on huge pages, with one page fault
+// for every 262144 users, where two tables would stay in plain memory, with
+// a fault for every 1024 users, up to 131072 users.
+LargeVector<std::int32_t> count_in_tables(const Network& net) {
   const auto users = static_cast<std::size_t>(std::max(net.n, 0));
   LargeVector<std::int32_t> tables(2 * users + 1, 0);
   std::int32_t* const unp = tables.data();
   std::int32_t* const f = tables.data() + users;
-  LargeVector<std::uint64_t> with_k(net.k >= 1 ? users / 64 + 1 : 0, 0);
-  count_friends(net, unp);
-  if (net.k >= 1) count_qualifying(net, unp, f, with_k.data());
-  write_report_a_then_b(
-      net,
-      [&](auto visit) {
-        for (std::int32_t u = 1; u <= net.n; ++u) visit(u, unp[index(u)]);
-      },
-      [&](auto visit) {
-        for (std::int32_t u = 1; u <= net.n; ++u) {
-          if (f[index(u)] >= net.k) visit(u);
-        }
-      },
-      out);
+  const auto& p = std::get<RelationTable>(net.kept);
+  count_friends(net.n, p, unp);
+  if (net.k >= 1) {
+    LargeVector<std::uint64_t> with_k(users / 64 + 1, 0);
+    count_qualifying(net.n, net.k, p, unp, f, with_k.data());
+  }
+  return tables;
 }
 
-// Both reports, from the ends grouped by user: a user's friend count is the
-// length of his run of ends.
-void write_by_grouped_ends(Network& net, Output& out) {
-  group_by_user(net);
-  End* const ends = net.ends.data();
-  End* const all = ends + net.ends.size();
+// Turns the grouped ends, in place, into one entry for each user with
+// friends: a user's friend count is the length of his run of ends.
+// Returns what the entries take of `ends`.
+template <typename Pack>
+std::size_t count_grouped_ends(GroupedEnds& kept, std::int32_t k, Pack pack) {
+  kept.group_by_user();
+  End* const ends = kept.ends.data();
+  End* const all = ends + kept.ends.size();
   // For each relation, how many of its ends have at least k friends: it
   // qualifies when both do. A user with fewer than k friends has fewer than
   // k qualifying relations, and an end outside 1..n has no friends.
-  LargeVector<std::uint8_t> ends_with_k_friends(net.k >= 1 ? net.relations : 0, 0);
-  // While report a is written, the ends of the users with at least k
-  // friends are counted there, and moved to the front, behind those read:
-  // report b reads only them.
-  End* kept = ends;
-  write_report_a_then_b(
-      net,
-      [&](auto visit) {
-        for_each_user(ends, all, [&](std::int32_t u, const End* first, const End* last) {
-          visit(u, last - first);
-          if (net.k < 1 || last - first < net.k) return;
-          for (const End* e = first; e != last; ++e) {
-            ++ends_with_k_friends[relation_of(*e)];
-            *kept++ = *e;
-          }
-        });
-      },
-      [&](auto visit) {
-        for_each_user(ends, kept, [&](std::int32_t u, const End* first, const End* last) {
-          std::int64_t f = 0;
-          for (const End* e = first; e != last; ++e) {
-            f += ends_with_k_friends[relation_of(*e)] == 2 ? 1 : 0;
-          }
-          if (f >= net.k) visit(u);
-        });
-      },
-      out);
+  LargeVector<std::uint8_t> ends_counted_with_k(k >= 1 ? kept.relations : 0, 0);
+  if (k >= 1) {
+    for_each_user(ends, all, [&](std::int32_t /*u*/, const End* first, const End* last) {
+      if (last - first < k) return;
+      for (const End* e = first; e != last; ++e) ++ends_counted_with_k[relation_of(*e)];
+    });
+  }
+  // A user's entry takes the place of his first end or of an end before
+  // it, once his ends are read.
+  std::size_t entries = 0;
+  for_each_user(ends, all, [&](std::int32_t u, const End* first, const End* last) {
+    bool listed = false;
+    if (k >= 1 && last - first >= k) {
+      std::int64_t f = 0;
+      for (const End* e = first; e != last; ++e) {
+        f += ends_counted_with_k[relation_of(*e)] == 2 ? 1 : 0;
+      }
+      listed = f >= k;
+    }
+    ends[entries++] = pack(u, static_cast<std::uint64_t>(last - first), listed);
+  });
+  return entries;
 }
 
 }  // namespace
 
-void write_reports(Network& net, Output& out) {
-  if (net.counting == Counting::kByTables) {
-    write_by_tables(net, out);
-  } else {
-    write_by_grouped_ends(net, out);
+Tally::Tally(std::int32_t n, std::int32_t k, const std::vector<Entry>& entries)
+    : Tally(n, k, Entries()) {
+  auto& kept = std::get<Entries>(kept_);
+  for (const Entry& e : entries) {
+    kept.push_back(entry(e.u, static_cast<std::uint64_t>(e.count), e.listed));
   }
+}
+
+Tally tally(Network net) {
+  if (net.counting() == Counting::kByTables) {
+    return Tally(net.n, net.k, count_in_tables(net));
+  }
+  auto& kept = std::get<GroupedEnds>(net.kept);
+  const std::size_t entries = count_grouped_ends(kept, net.k, &Tally::entry);
+  kept.ends.truncate(entries);
+  return Tally(net.n, net.k, std::move(kept.ends));
+}
+
+void write_report_a(const Tally& tally, Output& out) {
+  out.text("a) ");
+  // The users it skips are written as runs of zeros, so a large n costs
+  // output only.
+  std::int64_t next = 1;
+  tally.for_each_counted([&](std::int32_t u, std::int64_t count) {
+    write_zeros_then_entry(out, u - next, count);
+    next = std::int64_t{u} + 1;
+  });
+  write_zeros(out, std::int64_t{tally.n()} + 1 - next);
+}
+
+void write_report_b(const Tally& tally, Output& out) {
+  out.text(kLineBreak);
+  out.text("b) ");
+  bool listed = false;
+  if (tally.k() <= 0) {
+    // Every user qualifies: f >= 0 >= k, friends or not.
+    for (std::int64_t u = 1; u <= tally.n() && !out.failed(); ++u) write_entry(out, u);
+    listed = tally.n() >= 1;
+  } else {
+    tally.for_each_listed([&](std::int32_t u) {
+      write_entry(out, u);
+      listed = true;
+    });
+  }
+  if (!listed) out.text("NU");
+}
+
+void write_reports(Network net, Output& out) {
+  const Tally counted = tally(std::move(net));
+  write_report_a(counted, out);
+  write_report_b(counted, out);
 }
 
 }  // namespace prieteni

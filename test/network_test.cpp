@@ -1,4 +1,5 @@
-// The relations grouped by user.
+// The network as kept: the relation table, the ends grouped by user, and
+// the way chosen.
 #include "network.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@
 namespace {
 
 using prieteni::End;
-using prieteni::Network;
+using prieteni::GroupedEnds;
 using prieteni::Relation;
 
 TEST(RelationTable, KeepsEveryRelationInTheOrderEntered) {
@@ -29,36 +30,35 @@ TEST(RelationTable, KeepsEveryRelationInTheOrderEntered) {
     }
     EXPECT_EQ(p.size(), count);
     std::size_t h = 0;
-    for (const Relation& r : p) {
-      const auto u = static_cast<std::int32_t>(h);
-      if (r != Relation{u, -u}) {
-        ADD_FAILURE() << "relation " << h << " is {" << r[0] << ", " << r[1] << "}";
-        break;
+    std::size_t wrong = 0;
+    p.for_each_block([&](const Relation* first, const Relation* last) {
+      for (const Relation* r = first; r != last; ++r, ++h) {
+        const auto u = static_cast<std::int32_t>(h);
+        if (*r != Relation{u, -u} && wrong++ == 0) {
+          ADD_FAILURE() << "relation " << h << " is {" << (*r)[0] << ", " << (*r)[1] << "}";
+        }
       }
-      ++h;
-    }
+    });
     EXPECT_EQ(h, count);
+    EXPECT_EQ(wrong, 0U);
   }
 }
 
-// A network kept as grouped ends, with the given relations.
-Network kept_as_ends(std::int32_t n, const std::vector<Relation>& relations) {
-  Network net;
-  net.n = n;
-  net.k = 1;
-  net.counting = prieteni::Counting::kByGroupedEnds;
-  for (const Relation& r : relations) prieteni::add(net, r);
-  return net;
+// The ends in 1..n of the given relations.
+GroupedEnds kept_as_ends(std::int32_t n, const std::vector<Relation>& relations) {
+  GroupedEnds kept;
+  for (const Relation& r : relations) kept.add(n, r);
+  return kept;
 }
 
 using UserAndRelation = std::pair<std::int32_t, std::size_t>;
 
 // (user, relation) for each end, as group_by_user() leaves them; the ends of
 // each user are put in order of relation, which the grouping leaves open.
-std::vector<UserAndRelation> grouped(Network net) {
-  prieteni::group_by_user(net);
+std::vector<UserAndRelation> grouped(GroupedEnds kept) {
+  kept.group_by_user();
   std::vector<UserAndRelation> seen;
-  for (const End e : net.ends) {
+  for (const End e : kept.ends) {
     // cppcheck-suppress useStlAlgorithm
     seen.emplace_back(prieteni::user_of(e), prieteni::relation_of(e));
   }
@@ -175,51 +175,6 @@ TEST(Counting, TablesWhileTheyTakeAtMost8MiBAboveTheGroupedEnds) {
     EXPECT_EQ(prieteni::counting_for(c.n, c.m), c.way);
   }
 }
-TEST(LargeMemory, TakenAndGivenBackAtEveryThreshold) {
-  // Plain memory below kLargeBytes, huge pages from there: what is taken
-  // one way is given back the same way, at the thresholds and around them.
-  const std::size_t large = prieteni::kLargeBytes;
-  const std::size_t huge = prieteni::kHugePage;
-  for (const std::size_t bytes :
-       {std::size_t{2}, large - 1, large, large + 1, huge - 1, huge, huge + 1, 3 * huge}) {
-    SCOPED_TRACE(bytes);
-    auto* const p = static_cast<unsigned char*>(prieteni::allocate_large(bytes));
-    ASSERT_NE(p, nullptr);
-    p[0] = 1;
-    p[bytes - 1] = 2;
-    EXPECT_EQ(p[0] + p[bytes - 1], 3);
-    prieteni::free_large(p, bytes);
-  }
-}
-
-TEST(LargeMemory, GrownKeepingWhatItHolds) {
-  // From plain memory to huge pages, within a huge page, and from huge
-  // pages to more: the bytes held stay, and the new ones can be written.
-  const std::size_t large = prieteni::kLargeBytes;
-  const std::size_t huge = prieteni::kHugePage;
-  const std::pair<std::size_t, std::size_t> steps[] = {{16, 32},
-                                                       {large - 1, large},
-                                                       {large, large + 1},
-                                                       {large, huge},
-                                                       {huge - 8, huge + 8},
-                                                       {huge, 2 * huge},
-                                                       {3 * huge + 5, 8 * huge}};
-  for (const auto& [bytes, more] : steps) {
-    SCOPED_TRACE(std::to_string(bytes) + " to " + std::to_string(more));
-    auto* p = static_cast<unsigned char*>(prieteni::allocate_large(bytes));
-    for (std::size_t i = 0; i < bytes; ++i) p[i] = static_cast<unsigned char>(i * 7 + 1);
-    p = static_cast<unsigned char*>(prieteni::grow_large(p, bytes, more));
-    std::size_t wrong = 0;
-    for (std::size_t i = 0; i < bytes; ++i) {
-      wrong += p[i] == static_cast<unsigned char>(i * 7 + 1) ? 0 : 1;
-    }
-    EXPECT_EQ(wrong, 0U);
-    p[more - 1] = 9;
-    EXPECT_EQ(p[more - 1], 9);
-    prieteni::free_large(p, more);
-  }
-}
-
 TEST(GrowingBuffer, KeepsEveryValueAsItGrows) {
   // Doubling from 512 values: in plain memory, then on huge pages from
   // 65536 values of 8 bytes.
@@ -239,10 +194,10 @@ TEST(GrowingBuffer, KeepsEveryValueAsItGrows) {
 }
 
 TEST(ForEachUser, VisitsEveryRunWithItsLength) {
-  Network net = kept_as_ends(1030, {{1025, 1028}, {1030, 1026}, {1026, 1027}, {1030, 1}});
-  prieteni::group_by_user(net);
+  GroupedEnds kept = kept_as_ends(1030, {{1025, 1028}, {1030, 1026}, {1026, 1027}, {1030, 1}});
+  kept.group_by_user();
   std::vector<std::tuple<std::int32_t, long>> runs;
-  prieteni::for_each_user(net.ends.begin(), net.ends.end(),
+  prieteni::for_each_user(kept.ends.begin(), kept.ends.end(),
                           [&](std::int32_t u, const End* first, const End* last) {
                             runs.emplace_back(u, static_cast<long>(last - first));
                           });

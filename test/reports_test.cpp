@@ -6,18 +6,22 @@
 
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "model.h"
 #include "network.h"
 #include "output.h"
+#include "same_bytes.h"
 
 namespace {
 
 using prieteni::Counting;
 using prieteni::Network;
 using prieteni::Relation;
+using prieteni::Tally;
+using prieteni_test::same_bytes;
 
 // A network as entered, before it is kept one way or the other.
 struct Entered {
@@ -32,14 +36,11 @@ Entered network(std::int32_t n, std::int32_t k, std::initializer_list<Relation> 
 
 // Both reports, with the network kept and counted the given way.
 std::string reports_counting(const Entered& entered, Counting way) {
-  Network net;
-  net.n = entered.n;
-  net.k = entered.k;
-  net.counting = way;
-  for (const Relation& r : entered.relations) prieteni::add(net, r);
+  Network net(entered.n, entered.k, way);
+  for (const Relation& r : entered.relations) net.add(r);
   std::ostringstream text;
   prieteni::Output out(text);
-  prieteni::write_reports(net, out);
+  prieteni::write_reports(std::move(net), out);
   out.flush();
   return text.str();
 }
@@ -49,7 +50,7 @@ std::string reports_counting(const Entered& entered, Counting way) {
 std::string reports_alike_both_ways(const Entered& entered) {
   const std::string by_tables = reports_counting(entered, Counting::kByTables);
   const std::string by_ends = reports_counting(entered, Counting::kByGroupedEnds);
-  EXPECT_TRUE(by_tables == by_ends) << "counted by tables, then by grouped ends, differ";
+  EXPECT_TRUE(same_bytes(by_tables, by_ends)) << "counted by tables, then by grouped ends";
   return by_ends;
 }
 
@@ -185,9 +186,180 @@ TEST(Reports, AlikeBothWaysWhereTheChoiceChanges) {
       }
       const prieteni_test::Expected expected =
           prieteni_test::model(as_input(entered), c.n, /*batch=*/true);
-      EXPECT_TRUE(reports_alike_both_ways(entered) == expected.out) << "not the model's reports";
+      EXPECT_TRUE(same_bytes(reports_alike_both_ways(entered), expected.out));
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// What a tally says, read back through its two views: each user's count
+// (0 for those it skips) and the users report b lists.
+struct Read {
+  std::vector<std::int64_t> counts;  // counts[u - 1]
+  std::vector<std::int32_t> listed;
+};
+
+Read read_back(const Tally& tally) {
+  Read read;
+  read.counts.assign(static_cast<std::size_t>(std::max(tally.n(), 0)), 0);
+  std::int32_t last = 0;
+  tally.for_each_counted([&](std::int32_t u, std::int64_t count) {
+    EXPECT_GT(u, last) << "users out of order";
+    last = u;
+    read.counts[static_cast<std::size_t>(u) - 1] = count;
+  });
+  tally.for_each_listed([&](std::int32_t u) { read.listed.push_back(u); });
+  return read;
+}
+
+// The same from a plain recount, written apart from the program: the
+// rules as they are stated, a relation at a time.
+Read recount(const Entered& entered) {
+  Read read;
+  const auto users = static_cast<std::size_t>(std::max(entered.n, 0));
+  const auto in_range = [&](std::int32_t u) { return u >= 1 && u <= entered.n; };
+  read.counts.assign(users, 0);
+  for (const auto& [a, b] : entered.relations) {
+    if (in_range(a)) ++read.counts[static_cast<std::size_t>(a) - 1];
+    if (in_range(b)) ++read.counts[static_cast<std::size_t>(b) - 1];
+  }
+  const auto friends = [&](std::int32_t u) {
+    return in_range(u) ? read.counts[static_cast<std::size_t>(u) - 1] : 0;
+  };
+  if (entered.k < 1) return read;  // report b then lists everyone, whatever the tally
+  for (std::int32_t u = 1; u <= entered.n; ++u) {
+    std::int64_t f = 0;
+    for (const auto& [a, b] : entered.relations) {
+      if ((a == u || b == u) && friends(a) >= entered.k && friends(b) >= entered.k) ++f;
+    }
+    if (f >= entered.k) read.listed.push_back(u);
+  }
+  return read;
+}
+
+TEST(Tally, CountsAndListsAsTheRulesSayBothWays) {
+  std::mt19937 random(5);
+  // Small networks of every shape the reports meet, then random ones, with
+  // k around the counts they give.
+  std::vector<Entered> networks = {
+      network(4, 2, {{1, 2}, {2, 3}, {3, 1}, {3, 4}}),
+      network(4, 2, {{1, 2}, {2, 3}, {2, 4}}),
+      network(4, 3, {{1, 2}, {2, 1}, {1, 2}}),
+      network(3, 1, {{0, 1}, {-5, 2}, {1000, 3}, {1, 2}}),
+      network(2, 1, {{-2147483647 - 1, 1}, {2147483647, 2}}),
+      network(5, 1, {}),
+      network(0, 1, {{1, 2}}),
+      network(-4, 2, {{1, 2}}),
+  };
+  for (int i = 0; i < 40; ++i) {
+    const auto n = static_cast<std::int32_t>(random() % 60 + 1);
+    Entered entered{n, static_cast<std::int32_t>(random() % 5), {}};
+    const auto m = random() % 150;
+    while (entered.relations.size() < m) {
+      // Users mostly in 1..n, some just outside it.
+      const auto a = static_cast<std::int32_t>(random() % (n + 2));
+      const auto b = static_cast<std::int32_t>(random() % (n + 2));
+      if (a != b) entered.relations.push_back({a, b});
+    }
+    networks.push_back(entered);
+  }
+  for (std::size_t i = 0; i < networks.size(); ++i) {
+    const Entered& entered = networks[i];
+    const Read expected = recount(entered);
+    for (const Counting way : {Counting::kByTables, Counting::kByGroupedEnds}) {
+      SCOPED_TRACE("network " + std::to_string(i) +
+                   (way == Counting::kByTables ? ", by tables" : ", by ends"));
+      Network net(entered.n, entered.k, way);
+      for (const Relation& r : entered.relations) net.add(r);
+      const Read read = read_back(prieteni::tally(std::move(net)));
+      EXPECT_EQ(read.counts, expected.counts);
+      if (entered.k >= 1) {
+        EXPECT_EQ(read.listed, expected.listed);
+      }
+    }
+  }
+}
+
+// Report a, then report b, as written from `tally`.
+std::string written(const Tally& tally) {
+  std::ostringstream text;
+  prieteni::Output out(text);
+  prieteni::write_report_a(tally, out);
+  prieteni::write_report_b(tally, out);
+  out.flush();
+  return text.str();
+}
+
+TEST(Writers, WriteWhatATallySays) {
+  const struct {
+    const char* name;
+    std::int32_t n;
+    std::int32_t k;
+    std::vector<Tally::Entry> entries;
+    const char* expected;
+  } cases[] = {
+      {"no users", 0, 1, {}, "a) \r\nb) NU"},
+      {"users without friends", 3, 1, {}, "a) 0 0 0 \r\nb) NU"},
+      {"k = 0 lists everyone", 3, 0, {{2, 1, false}}, "a) 0 1 0 \r\nb) 1 2 3 "},
+      {"first and last user", 4, 2, {{1, 2, true}, {4, 7, true}}, "a) 2 0 0 7 \r\nb) 1 4 "},
+      {"counted, not listed", 2, 2, {{1, 5, false}, {2, 3, true}}, "a) 5 3 \r\nb) 2 "},
+      {"largest count", 1, 1, {{1, 4294967295, true}}, "a) 4294967295 \r\nb) 1 "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(same_bytes(written(Tally(c.n, c.k, c.entries)), c.expected));
+  }
+}
+
+TEST(Writers, AnEntryWhereverTheOutputBufferEnds) {
+  // An entry of the longest kind, after runs of zeros of every length up
+  // to the short copy and past it, placed at every offset around the end
+  // of the output buffer: it must be written whole, and nothing after the
+  // buffer's end.
+  constexpr std::int64_t kBuffer = prieteni::Output::kBufferSize;
+  for (const std::int32_t zeros : {0, 1, 31, 32, 33}) {
+    // "a) " and users 1..fill, each "1 ", then one "10 " for odd offsets.
+    for (std::int64_t at = kBuffer - 90; at <= kBuffer + 4; ++at) {
+      SCOPED_TRACE("zeros " + std::to_string(zeros) + ", entry at byte " + std::to_string(at));
+      const std::int64_t body = at - 3;
+      const bool odd = body % 2 != 0;
+      const auto ones = static_cast<std::int32_t>((body - (odd ? 3 : 0)) / 2);
+      std::vector<Tally::Entry> entries;
+      std::string expected = "a) ";
+      for (std::int32_t u = 1; u <= ones; ++u) {
+        entries.push_back({u, 1, false});
+        expected += "1 ";
+      }
+      std::int32_t u = ones + 1;
+      if (odd) {
+        entries.push_back({u++, 10, false});
+        expected += "10 ";
+      }
+      for (std::int32_t z = 0; z < 2 * zeros; z += 2) expected += "0 ";
+      u += zeros;
+      entries.push_back({u, 4294967295, true});
+      expected += "4294967295 \r\nb) " + std::to_string(u) + " ";
+      EXPECT_TRUE(same_bytes(written(Tally(u, 1, entries)), expected));
+    }
+  }
+}
+
+TEST(UserNumbers, UpToTheLargest32BitNumberAndNoFurther) {
+  // n = 2147483647: the last user is the largest 32-bit number, and the
+  // loop must end there rather than wrap to negative numbers.
+  std::vector<std::int32_t> seen;
+  prieteni::for_each_user_number(2147483645, 2147483647, [&](std::int32_t u) {
+    seen.push_back(u);
+    if (seen.size() > 3) throw std::runtime_error("went past the last user");
+  });
+  EXPECT_EQ(seen, (std::vector<std::int32_t>{2147483645, 2147483646, 2147483647}));
+  seen.clear();
+  prieteni::for_each_user_number(1, 0, [&](std::int32_t u) { seen.push_back(u); });
+  prieteni::for_each_user_number(1, -2147483647 - 1, [&](std::int32_t u) { seen.push_back(u); });
+  EXPECT_TRUE(seen.empty());
 }
 
 }  // namespace

@@ -17,14 +17,16 @@ const char* const kTypicalOutput =
 
 namespace {
 
-// A run to the end of the dialogue: both reports, nothing on standard error.
-Transcript complete(std::string name, std::string input, std::string out) {
-  return {std::move(name), std::move(input), std::move(out), "", 0};
+// A run to the end of the dialogue: its prompts and messages, then both
+// reports; nothing on standard error.
+Transcript complete(std::string name, std::string input, const std::string& dialogue,
+                    const std::string& reports) {
+  return {std::move(name), std::move(input), dialogue + reports, "", 0, false, reports};
 }
 
 // A run whose input ends before the dialogue does: no report, status 1.
 Transcript ended(std::string name, std::string input, std::string out) {
-  return {std::move(name), std::move(input), std::move(out), kInputEnded, 1};
+  return {std::move(name), std::move(input), std::move(out), kInputEnded, 1, false, ""};
 }
 
 // `run`, marked as one with answers after the last.
@@ -35,7 +37,7 @@ Transcript more_after(Transcript run) {
 
 // A batch run refused: nothing on standard output, `err` on standard error.
 Transcript refused(std::string name, std::string input, std::string err) {
-  return {std::move(name), std::move(input), "", std::move(err), 1};
+  return {std::move(name), std::move(input), "", std::move(err), 1, false, ""};
 }
 
 // `count` entries "0 " of a number list.
@@ -54,57 +56,59 @@ std::vector<TranscriptGroup> make_groups() {
   std::vector<TranscriptGroup> groups;
   groups.push_back(
       {"complete dialogues, the same bytes on every platform",
-       {complete("typical session", kTypicalInput, kTypicalOutput),
-        complete("no relations", "3 0 1\n", kHead + "a) 0 0 0 \r\nb) NU"),
-        complete("negative number of relations", "2 -5 0\n", kHead + "a) 0 0 \r\nb) 1 2 "),
-        complete("no users", "0 0 0\n", kHead + "a) \r\nb) NU"),
+       {complete("typical session", kTypicalInput, kHead + pair(1) + pair(2) + pair(3) + pair(4),
+                 "a) 2 2 3 1 \r\nb) 1 2 3 "),
+        complete("no relations", "3 0 1\n", kHead, "a) 0 0 0 \r\nb) NU"),
+        complete("negative number of relations", "2 -5 0\n", kHead, "a) 0 0 \r\nb) 1 2 "),
+        complete("no users", "0 0 0\n", kHead, "a) \r\nb) NU"),
         complete("negative number of users still asks the relations", "-3 1 1\n1 2\n",
-                 kHead + pair(1) + "a) \r\nb) NU"),
-        complete("all answers on one line, no final line break", "3 1 0 1 2",
-                 kHead + pair(1) + "a) 1 1 0 \r\nb) 1 2 3 "),
+                 kHead + pair(1), "a) \r\nb) NU"),
+        complete("all answers on one line, no final line break", "3 1 0 1 2", kHead + pair(1),
+                 "a) 1 1 0 \r\nb) 1 2 3 "),
         complete("user numbers 0, negative and above 100 are taken without a word",
-                 "3 4 1\n0 1\n-5 2\n1000 3\n1 2\n",
-                 kHead + pair(1) + pair(2) + pair(3) + pair(4) + "a) 2 2 1 \r\nb) 1 2 "),
+                 "3 4 1\n0 1\n-5 2\n1000 3\n1 2\n", kHead + pair(1) + pair(2) + pair(3) + pair(4),
+                 "a) 2 2 1 \r\nb) 1 2 "),
         complete("32-bit limits as user numbers", "2 2 1\n-2147483648 1\n2147483647 2\n",
-                 kHead + pair(1) + pair(2) + "a) 1 1 \r\nb) NU"),
+                 kHead + pair(1) + pair(2), "a) 1 1 \r\nb) NU"),
         complete("ordinals past 9 and 10",
                  "12 11 1\n1 2\n2 3\n3 4\n4 5\n5 6\n6 7\n7 8\n8 9\n"
                  "9 10\n10 11\n11 12\n",
                  kHead + pair(1) + pair(2) + pair(3) + pair(4) + pair(5) + pair(6) + pair(7) +
-                     pair(8) + pair(9) + pair(10) + pair(11) +
-                     "a) 1 2 2 2 2 2 2 2 2 2 2 1 \r\nb) 1 2 3 4 5 6 7 8 9 10 11 12 "),
-        complete("report a longer than the output buffer, a count in its last bytes",
-                 std::to_string(kLastUser) + " 1 1 1 " + std::to_string(kLastUser),
-                 kHead + pair(1) + "a) 1 " + zeros(kLastUser - 2) + "1 \r\nb) 1 " +
-                     std::to_string(kLastUser) + " ")}});
+                     pair(8) + pair(9) + pair(10) + pair(11),
+                 "a) 1 2 2 2 2 2 2 2 2 2 2 1 \r\nb) 1 2 3 4 5 6 7 8 9 10 11 12 "),
+        complete(
+            "report a longer than the output buffer, a count in its last bytes",
+            std::to_string(kLastUser) + " 1 1 1 " + std::to_string(kLastUser), kHead + pair(1),
+            "a) 1 " + zeros(kLastUser - 2) + "1 \r\nb) 1 " + std::to_string(kLastUser) + " ")}});
   groups.push_back({"a user paired with himself",
                     {complete("one refusal", "2 1 1\n1 1\n1 2\n",
-                              kHead + pair(1) + kSelfPair + pair(1) + "a) 1 1 \r\nb) 1 2 "),
+                              kHead + pair(1) + kSelfPair + pair(1), "a) 1 1 \r\nb) 1 2 "),
                      complete("two refusals in a row", "3 2 1\n1 2\n3 3\n2 2\n2 3\n",
-                              kHead + pair(1) + pair(2) + kSelfPair + pair(2) + kSelfPair +
-                                  pair(2) + "a) 1 2 1 \r\nb) 1 2 3 "),
+                              kHead + pair(1) + pair(2) + kSelfPair + pair(2) + kSelfPair + pair(2),
+                              "a) 1 2 1 \r\nb) 1 2 3 "),
                      complete("a refused pair of unknown users", "2 1 1\n9 9\n2 1\n",
-                              kHead + pair(1) + kSelfPair + pair(1) + "a) 1 1 \r\nb) 1 2 ")}});
+                              kHead + pair(1) + kSelfPair + pair(1), "a) 1 1 \r\nb) 1 2 ")}});
   groups.push_back(
       {"answers that are not numbers",
-       {complete("refused as the number of users", "12abc\n0 0 0\n",
-                 kUsers + kRefused + kHead + "a) \r\nb) NU"),
+       {complete("refused as the number of users", "12abc\n0 0 0\n", kUsers + kRefused + kHead,
+                 "a) \r\nb) NU"),
         complete("a NUL byte inside a token", std::string("1\0002", 3) + " 2 1 1 1 2\n",
-                 kUsers + kRefused + kHead + pair(1) + "a) 1 1 \r\nb) 1 2 "),
+                 kUsers + kRefused + kHead + pair(1), "a) 1 1 \r\nb) 1 2 "),
         complete("a byte 0xff first in the input", "\377\n3 1 1\n1 2\n",
-                 kUsers + kRefused + kHead + pair(1) + "a) 1 1 0 \r\nb) 1 2 "),
+                 kUsers + kRefused + kHead + pair(1), "a) 1 1 0 \r\nb) 1 2 "),
         complete("refused at the second user of a pair", "2 1 1\n1 x 2\n",
-                 kHead + pair(1) + kRefused + second_user_prompt(1) + "a) 1 1 \r\nb) 1 2 "),
+                 kHead + pair(1) + kRefused + second_user_prompt(1), "a) 1 1 \r\nb) 1 2 "),
         complete("refused twice, then a self pair", "2 1 1\nq 1 1.5 1 1 2\n",
                  kHead + first_user_prompt(1) + kRefused + pair(1) + kRefused +
-                     second_user_prompt(1) + kSelfPair + pair(1) + "a) 1 1 \r\nb) 1 2 ")}});
+                     second_user_prompt(1) + kSelfPair + pair(1),
+                 "a) 1 1 \r\nb) 1 2 ")}});
   groups.push_back({"separators and number forms",
-                    {complete("leading zeros, plus sign, minus zero", "003 +0 -0\n",
-                              kHead + "a) 0 0 0 \r\nb) 1 2 3 "),
+                    {complete("leading zeros, plus sign, minus zero", "003 +0 -0\n", kHead,
+                              "a) 0 0 0 \r\nb) 1 2 3 "),
                      complete("tab, vertical tab, form feed, lone carriage return", "2\t1\v1\f1\r2",
-                              kHead + pair(1) + "a) 1 1 \r\nb) 1 2 "),
-                     complete("CR LF line ends", "2\r\n1\r\n1\r\n1\r\n2\r\n",
-                              kHead + pair(1) + "a) 1 1 \r\nb) 1 2 ")}});
+                              kHead + pair(1), "a) 1 1 \r\nb) 1 2 "),
+                     complete("CR LF line ends", "2\r\n1\r\n1\r\n1\r\n2\r\n", kHead + pair(1),
+                              "a) 1 1 \r\nb) 1 2 ")}});
   groups.push_back(
       {"end of input before the dialogue is complete",
        {ended("no input at all", "", kUsers), ended("only blanks", " \n\t\n", kUsers),
@@ -119,7 +123,7 @@ std::vector<TranscriptGroup> make_groups() {
         ended("a huge m", "5 2147483647 1\n1 2\n", kHead + pair(1) + first_user_prompt(2))}});
   groups.push_back({"input after the last answer",
                     {more_after(complete("extra answers are ignored", "2 1 1 1 2 junk 7 7\n",
-                                         kHead + pair(1) + "a) 1 1 \r\nb) 1 2 "))}});
+                                         kHead + pair(1), "a) 1 1 \r\nb) 1 2 "))}});
   return groups;
 }
 
@@ -161,6 +165,14 @@ std::vector<Transcript> make_batch_refusals() {
               batch_more_input(14, 4, "\"#\"", relation_11, 11)),
       refused("input after k when no relation is announced", "3 -2 1\n\n5",
               batch_more_input(3, 1, "\"5\"", "numarul minim de prieteni", -2)),
+      refused("input after k when m is 0", "3 0 1\n5\n",
+              batch_more_input(2, 1, "\"5\"", "numarul minim de prieteni", 0)),
+      refused("a token of exactly 32 bytes, shown whole", "3 1 1\n1 " + std::string(32, '9') + "\n",
+              batch_not_a_number(2, 3, "\"" + std::string(32, '9') + "\"",
+                                 "al doilea utilizator al relatiei 1")),
+      refused("a token of 33 bytes, cut", "3 1 1\n1 " + std::string(33, '9') + "\n",
+              batch_not_a_number(2, 3, "\"" + std::string(32, '9') + "\"...",
+                                 "al doilea utilizator al relatiei 1")),
   };
 }
 
@@ -180,8 +192,7 @@ std::vector<Transcript> batch_transcripts() {
       if (refusal || t.more_after_the_last_answer) continue;
       Transcript batch = t;
       batch.name = group.kind + ": " + t.name;
-      // Every prompt ends with "=", and no report holds one.
-      batch.out = t.out.substr(t.out.rfind('=') + 1);
+      batch.out = t.reports;
       runs.push_back(batch);
     }
   }

@@ -19,6 +19,9 @@ struct Transcript {
   // Answers follow the last one: the dialogue ignores them, batch mode
   // refuses them.
   bool more_after_the_last_answer = false;
+  // The reports alone, after the dialogue's last prompt: all that batch
+  // mode writes for the same input. Empty when there is no report.
+  std::string reports;
 };
 
 // A kind of input and its runs.
@@ -33,8 +36,8 @@ const std::vector<TranscriptGroup>& transcript_groups();
 
 // The runs of transcript_groups() that batch mode takes as the dialogue
 // does, those without a refused answer or anything after the last, with
-// what batch mode writes: the dialogue's output without its prompts, so the
-// reports alone, or nothing when the input ends early.
+// what batch mode writes: the reports alone, or nothing when the input ends
+// early.
 std::vector<Transcript> batch_transcripts();
 
 // Inputs that batch mode refuses, each with the line, column, token and
