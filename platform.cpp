@@ -1,5 +1,5 @@
-// What differs by platform. Everything that depends on the platform is in
-// this file.
+// What differs by platform: everything but the prefetch hint, which is
+// inline in platform.h.
 #include "platform.h"
 
 #include <cerrno>
@@ -85,22 +85,32 @@ void* allocate_large(std::size_t bytes) {
 
 void* grow_large(void* p, std::size_t bytes, std::size_t new_bytes) {
 #ifdef __linux__
-  const bool on_huge_pages = bytes >= kLargeBytes;
-  if (on_huge_pages && in_huge_pages(new_bytes) == in_huge_pages(bytes)) return p;
-#endif
-  void* const larger = allocate_large(new_bytes);
-#ifdef __linux__
-  // The old pages take the place of the new mapping's first bytes: page
-  // tables are moved, not bytes copied, whole huge pages at a time, as both
-  // places are aligned to them.
-  const std::size_t mapped = in_huge_pages(bytes);
-  if (on_huge_pages &&
+  if (bytes >= kLargeBytes) {
+    const std::size_t mapped = in_huge_pages(bytes);
+    const std::size_t new_mapped = in_huge_pages(new_bytes);
+    if (new_mapped == mapped) return p;
+    // The kernel grows the mapping in place where the addresses after it
+    // are free, or moves its page tables to a larger place: no byte is
+    // copied, and the old and new mappings are never held side by side, in
+    // memory or in address space. As operator new does, the new-handler
+    // may make room, or throw.
+    for (;;) {
       // The system's declaration is variadic: the new address is optional.
       // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg)
-      mremap(p, mapped, mapped, MREMAP_MAYMOVE | MREMAP_FIXED, larger) != MAP_FAILED) {
-    return larger;
+      void* const larger = mremap(p, mapped, new_mapped, MREMAP_MAYMOVE);
+      if (larger != MAP_FAILED) {
+        // A place the kernel chose may not be aligned to a huge page: then
+        // the huge pages are the whole ones inside it.
+        static_cast<void>(madvise(larger, new_mapped, MADV_HUGEPAGE));
+        return larger;
+      }
+      const std::new_handler make_room = std::get_new_handler();
+      if (make_room == nullptr) throw std::bad_alloc();
+      make_room();
+    }
   }
 #endif
+  void* const larger = allocate_large(new_bytes);
   std::memcpy(larger, p, bytes);
   free_large(p, bytes);
   return larger;

@@ -263,6 +263,59 @@ TEST(ProgramLimits, MemoryThatRunsOutEndsTheRunBeforeAnyReport) {
   }
 }
 
+TEST(ProgramRun, BuffersOfExactlyTheLargeSize) {
+  // 32768 relations among a million users: their 65536 ends take 512 KiB,
+  // exactly the size from which buffers are placed on huge pages, and so
+  // does the scratch area that sorts them.
+  std::string input = "1000000 32768 1\n";
+  for (int h = 0; h < 32768; ++h) input += "1 2\n";
+  const prieteni_test::TempFile output;
+  Streams to_file;
+  to_file.stdout_path = output.path();
+  const Finished run = run_program({"--batch"}, input, to_file, 60);
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.status, 0);
+  std::ifstream file(output.path(), std::ios::binary);
+  const std::string written((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
+  std::string zeros;
+  for (int u = 3; u <= 1000000; ++u) zeros += "0 ";
+  EXPECT_TRUE(same_bytes(written, as_written("a) 32768 32768 " + zeros + "\r\nb) 1 2 ")));
+}
+
+TEST(ProgramLimits, GrowingEndsTakeNoSecondMappingOfTheWhole) {
+  if (!prieteni_test::peak_memory_measured())
+    GTEST_SKIP() << "address-space limits are set on the Linux build alone, without sanitizers";
+  // 2097153 relations among 50000000 users: their 4194306 ends outgrow 32
+  // MiB, and the buffer that holds them doubles to 64 MiB. Holding the old
+  // mapping beside the new while it grows would take 96 MiB of address
+  // space; 80 MiB to spare are enough when the mapping grows or moves whole.
+  const prieteni_test::TempFile input;
+  {
+    std::ofstream file(input.path(), std::ios::binary);
+    file << "50000000 2097153 1\n";
+    std::string piece;
+    for (long h = 0; h < 2097153; ++h) {
+      const long a = h * 23 % 50000000 + 1;
+      piece += std::to_string(a) + " " + std::to_string(a % 50000000 + 1) + "\n";
+      if (piece.size() > 65536) {
+        file << piece;
+        piece.clear();
+      }
+    }
+    file << piece;
+    ASSERT_TRUE(file.good());
+  }
+  Streams streams;
+  streams.stdin_path = input.path();
+  streams.stdout_path = "/dev/null";
+  const Finished run =
+      run_program({"--batch"}, "", streams, 60, Limits{bisect_start_kib() + 80L * 1024, 0, 0});
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.status, 0);
+}
+
 TEST(ProgramLimits, RunsOnASmallStack) {
   if (program_under_test_is_windows()) GTEST_SKIP() << "stack limits are set on the Linux build";
   const Finished run = run_program(prieteni_test::kTypicalInput, {}, 20, Limits{0, 128, 0});
@@ -304,20 +357,6 @@ TEST(FailingStreams, OutputBeyondTheFileSizeLimitIsAFailedWrite) {
     EXPECT_EQ(run.err, kOutputFailed);
     EXPECT_EQ(run.status, 1);
   }
-}
-
-TEST(ProgramRun, BuffersOfExactlyTheLargeSize) {
-  // 32768 relations among a million users: their 65536 ends take 512 KiB,
-  // exactly the size from which buffers are placed on huge pages, and so
-  // does the scratch area that sorts them.
-  std::string input = "1000000 32768 0\n";
-  for (int h = 0; h < 32768; ++h) input += "1 2\n";
-  Streams to_null;
-  to_null.stdout_path = "/dev/null";
-  const Finished run = run_program({"--batch"}, input, to_null, 60);
-  EXPECT_EQ(run.signal, 0);
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.status, 0);
 }
 
 TEST(FailingStreams, OutputThatFailsWhenClosedIsAFailedWrite) {
