@@ -100,7 +100,7 @@ Command read_command_line(int argc, const char* const argv[]) {
   return command;
 }
 
-int answer(const Command& command, std::ostream& out, std::ostream& errors) {
+int respond(const Command& command, std::ostream& out, std::ostream& errors) {
   if (command.action == Command::Action::kUsageError) {
     errors << command.complaint << kLineBreak;
     return 2;

@@ -33,7 +33,7 @@ Command read_command_line(int argc, const char* const argv[]);
 // 0, 1 when `out` could not be written (said on `errors`), or 2 after a
 // complaint.
 // REQUIRES: command.action != Command::Action::kRun.
-int answer(const Command& command, std::ostream& out, std::ostream& errors);
+int respond(const Command& command, std::ostream& out, std::ostream& errors);
 
 }  // namespace prieteni
 

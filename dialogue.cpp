@@ -25,7 +25,7 @@ struct Question {
   // Read by the dialogue's instance of Answers, which cppcheck does not see.
   // cppcheck-suppress unusedStructMember
   std::string_view prompt;
-  std::string_view answer;   // "numarul de utilizatori", ...
+  std::string_view subject;  // what is asked: "numarul de utilizatori", ...
   std::int32_t ordinal = 0;  // 0: no relation number
 };
 
@@ -43,8 +43,9 @@ struct Refusal {
 };
 
 // Reads the answers in `kMode`; in batch mode, notes why it refused. A
-// template, so that the dialogue's quick path is as it was before batch
-// mode: no test of the mode for every answer.
+// template, so that neither mode tests the mode for every answer: with the
+// mode a run-time value, batch mode runs 35 % more instructions on a million
+// relations (bench/README.md).
 template <Mode kMode>
 class Answers {
  public:
@@ -150,12 +151,12 @@ std::optional<Network> read_network(Answers<kMode>& answers) {
   return net;
 }
 
-// The answer a question stands for: "numarul de utilizatori", "primul
-// utilizator al relatiei 3", ...
-std::string answer_to(const Question& question) {
-  std::string answer(question.answer);
-  if (question.ordinal != 0) answer += " " + std::to_string(question.ordinal);
-  return answer;
+// What a question asks for, as a message names it: "numarul de
+// utilizatori", "primul utilizator al relatiei 3", ...
+std::string subject_of(const Question& question) {
+  std::string subject(question.subject);
+  if (question.ordinal != 0) subject += " " + std::to_string(question.ordinal);
+  return subject;
 }
 
 // What standard error says when batch mode refuses its input.
@@ -166,16 +167,16 @@ std::string describe(const Refusal& refusal) {
                      quoted(refusal.token.text, refusal.token.cut);
   switch (refusal.kind) {
     case Refusal::Kind::kNotANumber:
-      said += ", raspunsul pentru " + answer_to(refusal.question) +
+      said += ", raspunsul pentru " + subject_of(refusal.question) +
               ", nu este un numar intreg intre -2147483648 si 2147483647";
       break;
     case Refusal::Kind::kSelfPair:
-      said += ", raspunsul pentru " + answer_to(refusal.question) +
+      said += ", raspunsul pentru " + subject_of(refusal.question) +
               ", este chiar primul utilizator al relatiei: un utilizator nu poate fi prieten cu "
               "el insusi";
       break;
     case Refusal::Kind::kMoreInput:
-      said += " urmeaza dupa ultimul raspuns asteptat, " + answer_to(refusal.question) +
+      said += " urmeaza dupa ultimul raspuns asteptat, " + subject_of(refusal.question) +
               ": numarul de relatii anuntat este " + std::to_string(refusal.relations);
       break;
   }
@@ -238,8 +239,9 @@ Ending converse(std::istream& input, std::ostream& output, Mode mode) {
   return {stop == Stop::kInputFailed ? Outcome::kInputFailed : Outcome::kInputEnded, std::nullopt};
 }
 
-// What standard error says when a run does not complete, but for a refused
-// answer: texts that take no memory to write.
+// What standard error says when a run does not complete: texts that take no
+// memory to write. For a refused answer, the text used when its details
+// (describe()) cannot be had.
 std::string_view message(Outcome outcome) {
   switch (outcome) {
     case Outcome::kComplete:

@@ -29,7 +29,7 @@ int main(int argc, char* argv[]) {
       std::istream input(&standard_input);
       status = prieteni::run(input, std::cout, std::cerr, command.mode);
     } else {
-      status = prieteni::answer(command, std::cout, std::cerr);
+      status = prieteni::respond(command, std::cout, std::cerr);
     }
   } catch (const std::bad_alloc&) {
     // Thrown by the command line or the texts of help and version: the run

@@ -68,8 +68,9 @@ int main(int argc, char** argv) {
   const std::uint64_t relations = std::strtoull(args[1], nullptr, 10);
   const long k = std::strtol(args[2], nullptr, 10);
   std::mt19937_64 random(std::strtoull(args[3], nullptr, 10));
-  if (rmat ? size < 1 || size > 31 : size < 2) {
-    std::fprintf(stderr, "generate: USERS must be at least 2, SCALE from 1 to 31\n");
+  // The program takes at most 2147483647 users: 2^30 at the most for R-MAT.
+  if (rmat ? size < 1 || size > 30 : size < 2 || size > 2147483647) {
+    std::fprintf(stderr, "generate: USERS must be from 2 to 2147483647, SCALE from 1 to 30\n");
     return 2;
   }
   const std::uint64_t users = rmat ? std::uint64_t{1} << size : size;

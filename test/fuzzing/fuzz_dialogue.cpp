@@ -23,9 +23,9 @@ namespace {
 // Reports are spelled out and compared up to this many users.
 constexpr long long kMaxSpelledUsers = 100000;
 // Above that, the program still runs while its output stays below this
-// size, counted rather than kept: 2 MB take about 30 ms here, so that one
-// input stays far below libFuzzer's -timeout=10 on a loaded machine, where
-// 8 MB once took 12 s.
+// size, counted rather than kept: a few milliseconds of output an input,
+// far below libFuzzer's -timeout=10 even on a loaded machine, where four
+// times as much once took longer than that.
 constexpr long long kMaxCountedOutput = 2 << 20;
 
 // Keeps the first `keep` bytes written and the last few; counts them all.
