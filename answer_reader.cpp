@@ -2,6 +2,7 @@
 #include "answer_reader.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace prieteni {
 
@@ -106,6 +107,7 @@ bool AnswerReader::refill() {
   pos_ = buf_.data();
   end_ = buf_.data() + got;
   buf_[static_cast<std::size_t>(got)] = '\0';
+  ended_line_ = end_[-1] == '\n';
   return true;
 }
 
@@ -115,6 +117,51 @@ bool AnswerReader::skip_separators() {
     if (pos_ != end_) return true;
     if (!refill()) return false;
   }
+}
+
+bool AnswerReader::skip_blanks() {
+  for (;;) {
+    while (*pos_ != '\n' && is_separator(*pos_)) ++pos_;
+    if (pos_ != end_) return true;
+    if (!refill()) return false;
+  }
+}
+
+bool AnswerReader::start_line_slowly() {
+  for (;;) {
+    if (!skip_blanks()) return false;
+    const char c = *pos_;
+    if (c == '\n') {
+      ++pos_;
+    } else if (c == '#' || c == '%') {
+      skip_line_slowly();
+    } else {
+      return true;
+    }
+  }
+}
+
+bool AnswerReader::on_this_line_slowly() {
+  // The token read last ends here: kept before the input held moves on.
+  keep_token(pos_);
+  return skip_blanks() && *pos_ != '\n';
+}
+
+void AnswerReader::skip_line_slowly() {
+  for (;;) {
+    const void* const feed = std::memchr(pos_, '\n', static_cast<std::size_t>(end_ - pos_));
+    if (feed != nullptr) {
+      pos_ = static_cast<const char*>(feed) + 1;
+      return;
+    }
+    pos_ = end_;
+    if (!refill()) return;
+  }
+}
+
+std::int64_t AnswerReader::last_line() {
+  count_lines_to(end_);
+  return ended_line_ ? line_ - 1 : line_;
 }
 
 Answer AnswerReader::read_token(std::int32_t& value) {

@@ -100,6 +100,46 @@ class AnswerReader {
     return read_token(value);
   }
 
+  // Edge lists are read a line at a time: at the start of a line,
+  // start_line() passes over blank lines and comment lines, and blanks
+  // before a token; after the first token, on_this_line() tells whether
+  // another token follows on its line; after the last token wanted,
+  // skip_line() passes over the rest of the line. A line ends at a line
+  // feed; a carriage return is a blank like any other.
+
+  // Moves to the first token of the next line that has one and is not a
+  // comment (its first token starts with '#' or '%'); false when the input
+  // ends or fails first, and then stop() tells why.
+  bool start_line() {
+    const char c = *pos_;
+    if (is_digit(c) || c == '-' || c == '+') return true;
+    return start_line_slowly();
+  }
+
+  // True when a token follows the last one read on its line; then read()
+  // reads it. The quick path: one blank or tab, then no separator.
+  bool on_this_line() {
+    if ((*pos_ == ' ' || *pos_ == '\t') && !is_separator(pos_[1]) && pos_ + 1 != end_) return true;
+    return on_this_line_slowly();
+  }
+
+  // Passes over the rest of the line, and its line feed.
+  void skip_line() {
+    const char* p = pos_;
+    if (*p == '\r') ++p;
+    if (*p == '\n' && p != end_) {
+      pos_ = p + 1;
+      return;
+    }
+    skip_line_slowly();
+  }
+
+  // The line of the last byte of the input, counted from 1; at its end,
+  // the last line that a line feed ends, or the line after it when bytes
+  // follow that line feed.
+  // REQUIRES: stop() == Stop::kInputEnded.
+  std::int64_t last_line();
+
   // Why reading stopped; kNotStopped while it goes on.
   Stop stop() const { return stop_; }
 
@@ -139,6 +179,15 @@ class AnswerReader {
   // then stop_ tells why.
   bool refill();
 
+  // The cases of start_line(), on_this_line() and skip_line() off their
+  // quick paths, where the input held may run out.
+  bool start_line_slowly();
+  bool on_this_line_slowly();
+  void skip_line_slowly();
+  // Moves past blanks other than a line feed; false when the input ends
+  // or fails first.
+  bool skip_blanks();
+
   // Notes why the input gave no bytes: its end, or a read error.
   void note_no_more_input();
 
@@ -171,6 +220,8 @@ class AnswerReader {
   const char* pos_ = buf_.data();
   const char* end_ = buf_.data();
   Stop stop_ = Stop::kNotStopped;
+  // Whether the last byte read so far is a line feed.
+  bool ended_line_ = false;
 
   // Lines are counted as late as can be: up to a token when its place is
   // asked for, and the rest of the held input when it moves on; one scan of

@@ -1,7 +1,11 @@
-// The command line of prieteni.
+// The command line of prieteni: its options, the usage and version texts.
 #include "command_line.h"
 
+#include <charconv>
+#include <cstdint>
 #include <string_view>
+#include <system_error>
+#include <vector>
 
 #include "output.h"
 #include "process.h"
@@ -16,7 +20,10 @@ namespace {
 
 // The usage text, a line at a time: each ends with the program's line break.
 constexpr std::string_view kHelp[] = {
-    "Folosire: prieteni [-b | --batch]",
+    "Folosire: prieteni",
+    "          prieteni -b [--first-user F] [--strict] [--table] [FISIER]",
+    "          prieteni -e -k K [--users N] [--first-user F] [--strict] [--table]",
+    "                   [FISIER]",
     "          prieteni -h | --help | --version",
     "",
     "Analizeaza o retea de prietenie. Scrie numarul de prieteni al fiecarui",
@@ -27,21 +34,47 @@ constexpr std::string_view kHelp[] = {
     "numarul de relatii de prietenie, numarul minim de prieteni k si fiecare",
     "relatie, ca pereche de numere de utilizator.",
     "",
-    "  -b, --batch    ia aceleasi raspunsuri, in aceeasi ordine, de la intrarea",
-    "                 standard, fara intrebari, si scrie doar cele doua rapoarte;",
-    "                 primul raspuns gresit opreste programul, cu linia si",
-    "                 coloana lui; dupa ultima relatie nu poate urma nimic",
-    "                 (la un terminal, intrarea se incheie cu Ctrl-D, pe Windows",
-    "                 cu Ctrl-Z si Enter)",
+    "  -b, --batch    citeste aceleasi raspunsuri, in aceeasi ordine, din FISIER",
+    "                 sau de la intrarea standard: n, m, k, apoi m perechi de",
+    "                 utilizatori, despartite de spatii, taburi sau linii noi;",
+    "                 scrie doar cele doua rapoarte; primul raspuns gresit",
+    "                 opreste programul, cu linia si coloana lui; dupa ultima",
+    "                 relatie nu poate urma nimic",
+    "  -e, --edges    citeste o lista de relatii, fara n, m si k: pe fiecare",
+    "                 linie doi utilizatori, despartiti de spatii sau taburi;",
+    "                 coloanele de dupa ei (ponderi, timpi) nu se citesc; o",
+    "                 linie care incepe cu # sau % este un comentariu; perechea",
+    "                 unui utilizator cu el insusi se sare; n este cel mai mare",
+    "                 utilizator citit, m numarul de perechi",
+    "  -k, --min-friends K",
+    "                 numarul minim de prieteni, cu --edges",
+    "      --users N  numarul de utilizatori, cu --edges, in locul celui mai",
+    "                 mare utilizator citit",
+    "      --first-user F",
+    "                 primul utilizator: 1 (implicit) sau 0, cand utilizatorii",
+    "                 sunt numerotati de la 0; raportul a incepe atunci cu",
+    "                 utilizatorul 0",
+    "      --strict   o relatie cu un utilizator in afara celor n opreste",
+    "                 programul, cu linia si coloana ei; altfel se numara doar",
+    "                 pentru celalalt utilizator, iar dupa rapoarte un",
+    "                 avertisment spune cate au fost",
+    "      --table    in locul celor doua rapoarte, cate o linie pe utilizator:",
+    "                 numarul lui, numarul lui de prieteni si 1 sau 0 dupa cum",
+    "                 este sau nu in raportul b, despartite de taburi",
     "  -h, --help     scrie acest text",
     "      --version  scrie versiunea programului",
     "",
-    "Starea la iesire: 0 cand rapoartele au fost scrise; 1 cand intrarea s-a",
-    "incheiat prea devreme, nu a putut fi citita, un raspuns a fost refuzat in",
-    "modul batch, iesirea nu a putut fi scrisa sau memoria nu ajunge; 2 pentru",
-    "o linie de comanda gresita.",
+    "FISIER lipsa sau - inseamna intrarea standard. La un terminal, intrarea se",
+    "incheie cu Ctrl-D, pe Windows cu Ctrl-Z si Enter.",
     "",
-    "Exemplu: prieteni --batch < retea.txt > rapoarte.txt",
+    "Starea la iesire: 0 cand rapoartele au fost scrise; 1 cand intrarea s-a",
+    "incheiat prea devreme, nu a putut fi citita, un raspuns a fost refuzat,",
+    "iesirea nu a putut fi scrisa sau memoria nu ajunge; 2 pentru o linie de",
+    "comanda gresita.",
+    "",
+    "Exemple: prieteni --batch retea.txt > rapoarte.txt",
+    "         zcat out.retea.gz | prieteni --edges -k 10 > rapoarte.txt",
+    "Mai multe: man prieteni",
 };
 
 constexpr std::string_view kVersion[] = {
@@ -64,39 +97,124 @@ bool write_lines(const std::string_view (&lines)[kLines], std::ostream& out) {
   return !written.failed();
 }
 
+// Reads a 32-bit whole number written in decimal, with an optional sign, as
+// an answer is written; false for anything else.
+bool whole_number(std::string_view text, std::int32_t& value) {
+  const bool plus = !text.empty() && text[0] == '+';
+  if (plus) text.remove_prefix(1);  // from_chars takes "-" only
+  if (text.empty() || (plus && text[0] == '-')) return false;
+  const char* const last = text.data() + text.size();
+  const auto [ptr, error] = std::from_chars(text.data(), last, value);
+  return error == std::errc() && ptr == last;
+}
+
 }  // namespace
 
 Command read_command_line(int argc, const char* const argv[]) {
   Command command;
+  Options& options = command.options;
   bool help = false;
   bool version = false;
   bool options_ended = false;
+  bool batch = false;
+  bool edges = false;
+  bool minimum_given = false;
+  std::vector<std::string_view> operands;
+  // The first option given that only the file modes take, and the first
+  // that only edge-list mode takes.
+  std::string_view file_mode_option;
+  std::string_view edges_option;
+  const auto fail = [&command](const std::string& what) {
+    command.action = Command::Action::kUsageError;
+    command.complaint = "prieteni: " + what + "; vezi prieteni --help";
+    return command;
+  };
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
-    if (!options_ended && argument == "--") {
+    if (options_ended || argument.size() < 2 || argument[0] != '-') {
+      operands.push_back(argument);  // "-" among them
+      continue;
+    }
+    if (argument == "--") {
       options_ended = true;
-    } else if (!options_ended && (argument == "-b" || argument == "--batch")) {
-      command.mode = Mode::kBatch;
-    } else if (!options_ended && (argument == "-h" || argument == "--help")) {
+      continue;
+    }
+    // A long option's value follows "=", or stands in the next argument.
+    const std::size_t equals =
+        argument.substr(0, 2) == "--" ? argument.find('=') : std::string_view::npos;
+    const std::string_view name = argument.substr(0, equals);
+    const bool takes_value =
+        name == "-k" || name == "--min-friends" || name == "--users" || name == "--first-user";
+    if (takes_value) {
+      std::string_view given;
+      if (equals != std::string_view::npos) {
+        given = argument.substr(equals + 1);
+      } else if (i + 1 < argc) {
+        given = argv[++i];
+      } else {
+        return fail("optiunea " + quoted(name) + " cere o valoare");
+      }
+      std::int32_t number = 0;
+      if (!whole_number(given, number)) {
+        return fail("valoarea " + quoted(given) + " a optiunii " + quoted(name) +
+                    " nu este un numar intreg intre -2147483648 si 2147483647");
+      }
+      if (name == "--first-user") {
+        if (number != 0 && number != 1) {
+          return fail("optiunea \"--first-user\" ia valoarea 0 sau 1, nu " + quoted(given));
+        }
+        options.first_user = number;
+        if (file_mode_option.empty()) file_mode_option = name;
+      } else if (name == "--users") {
+        options.users = number;
+        if (edges_option.empty()) edges_option = name;
+      } else {
+        options.k = number;
+        minimum_given = true;
+        if (edges_option.empty()) edges_option = name;
+      }
+    } else if (equals != std::string_view::npos) {
+      return fail("optiune necunoscuta " + quoted(argument));
+    } else if (name == "-b" || name == "--batch") {
+      batch = true;
+    } else if (name == "-e" || name == "--edges") {
+      edges = true;
+    } else if (name == "--strict" || name == "--table") {
+      (name == "--strict" ? options.strict : options.table) = true;
+      if (file_mode_option.empty()) file_mode_option = name;
+    } else if (name == "-h" || name == "--help") {
       help = true;
-    } else if (!options_ended && argument == "--version") {
+    } else if (name == "--version") {
       version = true;
     } else {
-      const bool option = !options_ended && argument.size() > 1 && argument[0] == '-';
-      command.action = Command::Action::kUsageError;
-      command.complaint = "prieteni: " +
-                          (option ? "optiune necunoscuta " + quoted(argument)
-                                  : "argument neasteptat " + quoted(argument) +
-                                        ": reteaua se da la intrarea standard") +
-                          "; vezi prieteni --help";
-      return command;
+      return fail("optiune necunoscuta " + quoted(argument));
     }
+  }
+  if (batch && edges) return fail("\"--batch\" si \"--edges\" nu merg impreuna");
+  options.mode = edges ? Mode::kEdges : batch ? Mode::kBatch : Mode::kDialogue;
+  if (!edges && !edges_option.empty()) {
+    return fail("optiunea " + quoted(edges_option) + " merge doar cu \"--edges\"");
+  }
+  if (!batch && !edges && !file_mode_option.empty()) {
+    return fail("optiunea " + quoted(file_mode_option) +
+                " merge doar cu \"--batch\" sau \"--edges\"");
+  }
+  if (!batch && !edges && !operands.empty()) {
+    return fail("argument neasteptat " + quoted(operands[0]) +
+                ": dialogul citeste intrarea standard; un fisier se da cu \"--batch\" sau "
+                "\"--edges\"");
+  }
+  if (operands.size() > 1) {
+    return fail("argument neasteptat " + quoted(operands[1]) + ": se citeste un singur fisier");
   }
   if (help) {
     command.action = Command::Action::kHelp;
   } else if (version) {
     command.action = Command::Action::kVersion;
+  } else if (edges && !minimum_given) {
+    return fail("\"--edges\" cere numarul minim de prieteni: -k K");
   }
+  if (!operands.empty() && operands[0] != "-") command.file = operands[0];
   return command;
 }
 

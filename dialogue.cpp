@@ -1,4 +1,5 @@
-// The console dialogue of prieteni, and its batch mode.
+// The console dialogue of prieteni, its batch mode, and the end of every
+// run: the reports, and what standard error says.
 #include "dialogue.h"
 
 #include <cstddef>
@@ -13,6 +14,7 @@
 #include "network.h"
 #include "output.h"
 #include "process.h"
+#include "reading.h"
 #include "reports.h"
 
 namespace prieteni {
@@ -29,29 +31,27 @@ struct Question {
   std::int32_t ordinal = 0;  // 0: no relation number
 };
 
-// Why batch mode refused its input.
-struct Refusal {
-  enum class Kind {
-    kNotANumber,  // the token is not a signed 32-bit decimal
-    kSelfPair,    // the second user of a relation is its first
-    kMoreInput,   // something follows the last relation
-  };
-  Kind kind = Kind::kNotANumber;
-  Question question;  // the answer refused; for kMoreInput, the last one
-  Token token;
-  std::int32_t relations = 0;  // for kMoreInput: the number of relations m
-};
+// What a question asks for, as a message names it: "numarul de
+// utilizatori", "primul utilizator al relatiei 3", ...
+std::string subject_of(const Question& question) {
+  std::string subject(question.subject);
+  if (question.ordinal != 0) subject += " " + std::to_string(question.ordinal);
+  return subject;
+}
 
-// Reads the answers in `kMode`; in batch mode, notes why it refused. A
-// template, so that neither mode tests the mode for every answer: with the
-// mode a run-time value, batch mode runs 35 % more instructions on a million
-// relations (bench/README.md).
+// Reads the answers in `kMode`; in batch mode, notes why it refused, and
+// the relations it counts for one end alone. A template, so that neither
+// mode tests the mode for every answer: with the mode a run-time value,
+// batch mode runs 35 % more instructions on a million relations
+// (bench/README.md).
 template <Mode kMode>
 class Answers {
  public:
-  // In batch mode, why an answer was refused goes to `refusal`.
-  Answers(AnswerReader& reader, Output& out, std::optional<Refusal>& refusal)
-      : reader_(reader), out_(out), refusal_(refusal) {}
+  // In batch mode, why an answer was refused goes to `refusal`, and what
+  // is noted to `found`.
+  Answers(AnswerReader& reader, Output& out, const Options& options, Findings& found,
+          std::optional<Refusal>& refusal)
+      : reader_(reader), out_(out), options_(options), found_(found), refusal_(refusal) {}
 
   // Reads one answer into `value`: in the dialogue after its prompt, asking
   // again after each refused token. False when reading stopped, or batch
@@ -79,6 +79,26 @@ class Answers {
     }
   }
 
+  // Reads a user of a relation among n users into `u`, as ask() does. In
+  // batch mode, the user is counted as counted_as() says, and a user
+  // outside 1..n is noted in `outside`, or refused with --strict.
+  bool ask_user(const Question& question, std::int32_t n, std::int32_t& u, bool& outside) {
+    if (!ask(question, u)) return false;
+    if constexpr (kBatch) {
+      const std::int32_t given = u;
+      u = counted_as(given, options_.first_user);
+      if (!in_one_to(n, u)) {
+        if (options_.strict) return refuse(Refusal::Kind::kOutside, question);
+        if (given == 0 && options_.first_user == 1) found_.zero_outside = true;
+        if (found_.outside.count == 0 && !outside) {
+          found_.outside.first_line = reader_.last_token().place.line;
+        }
+        outside = true;
+      }
+    }
+    return true;
+  }
+
   // A relation whose second user, just read for `second`, is its first:
   // true when the relation is to be asked again.
   bool self_pair(const Question& second) {
@@ -96,20 +116,24 @@ class Answers {
     if constexpr (!kBatch) return true;
     std::int32_t value = 0;
     if (reader_.read(value) == Answer::kStopped) return reader_.stop() == Stop::kInputEnded;
-    return refuse(Refusal::Kind::kMoreInput, last, m);
-  }
-
- private:
-  // Keeps why the token just read is refused; false.
-  bool refuse(Refusal::Kind kind, const Question& question, std::int32_t relations = 0) {
-    refusal_ = Refusal{kind, question, reader_.last_token(), relations};
+    refuse(Refusal::Kind::kMoreInput, last);
+    refusal_->relations = m;
     return false;
   }
 
   static constexpr bool kBatch = kMode == Mode::kBatch;
 
+ private:
+  // Keeps why the token just read is refused; false.
+  bool refuse(Refusal::Kind kind, const Question& question) {
+    refusal_ = Refusal{kind, subject_of(question), true, reader_.last_token()};
+    return false;
+  }
+
   AnswerReader& reader_;
   Output& out_;
+  const Options& options_;
+  Findings& found_;
   std::optional<Refusal>& refusal_;
 };
 
@@ -117,7 +141,7 @@ class Answers {
 // The network once every answer is in; nothing when reading stopped, or
 // batch mode refused an answer, before that.
 template <Mode kMode>
-std::optional<Network> read_network(Answers<kMode>& answers) {
+std::optional<Network> read_network(Answers<kMode>& answers, Findings& found) {
   static constexpr Question kUsers{"Numar de utilizatori=", "numarul de utilizatori"};
   static constexpr Question kRelations{"Numar de relatii de prietenie=",
                                        "numarul de relatii de prietenie"};
@@ -128,6 +152,10 @@ std::optional<Network> read_network(Answers<kMode>& answers) {
   if (!answers.ask(kUsers, n) || !answers.ask(kRelations, m) || !answers.ask(kMinimum, k)) {
     return std::nullopt;
   }
+  if constexpr (Answers<kMode>::kBatch) {
+    found.announced = m;
+    found.users.last = std::int64_t{n} + found.users.first - 1;
+  }
   const auto first = [](std::int32_t ordinal) {
     return Question{" Cuplu de prieteni, primul=", "primul utilizator al relatiei", ordinal};
   };
@@ -137,7 +165,9 @@ std::optional<Network> read_network(Answers<kMode>& answers) {
   Network net(n, k, m);
   for (std::int32_t i = 0; i < m;) {
     Relation r{};
-    if (!answers.ask(first(i + 1), r[0]) || !answers.ask(second(i + 1), r[1])) {
+    bool outside = false;
+    if (!answers.ask_user(first(i + 1), n, r[0], outside) ||
+        !answers.ask_user(second(i + 1), n, r[1], outside)) {
       return std::nullopt;
     }
     if (r[0] == r[1]) {
@@ -145,39 +175,65 @@ std::optional<Network> read_network(Answers<kMode>& answers) {
     } else {
       net.add(r);
       ++i;
+      if constexpr (Answers<kMode>::kBatch) {
+        found.relations_read = i;
+        if (outside) ++found.outside.count;
+      }
     }
   }
   if (!answers.nothing_more(m > 0 ? second(m) : kMinimum, m)) return std::nullopt;
   return net;
 }
 
-// What a question asks for, as a message names it: "numarul de
-// utilizatori", "primul utilizator al relatiei 3", ...
-std::string subject_of(const Question& question) {
-  std::string subject(question.subject);
-  if (question.ordinal != 0) subject += " " + std::to_string(question.ordinal);
-  return subject;
+// `count` things, with "de" where Romanian puts it between a number and
+// what it counts: 1 relatie, 19 relatii, 20 de relatii, 101 relatii.
+std::string counted(std::int64_t count, std::string_view one, std::string_view many) {
+  const std::int64_t last_two = count % 100;
+  std::string said = std::to_string(count);
+  if (count == 1) return said + " " + std::string(one);
+  if (count >= 20 && (last_two == 0 || last_two >= 20)) said += " de";
+  return said + " " + std::string(many);
 }
 
-// What standard error says when batch mode refuses its input.
-std::string describe(const Refusal& refusal) {
+// The users, as a message names them: "de la 1 la 4", "de la 0 in sus".
+std::string users_named(const UserNumbers& users) {
+  const std::string from = "de la " + std::to_string(users.first);
+  if (!users.last) return from + " in sus";
+  if (*users.last < users.first) return "unei retele fara utilizatori";
+  return from + " la " + std::to_string(*users.last);
+}
+
+// What standard error says when batch or edge-list mode refuses its input.
+std::string describe(const Refusal& refusal, const UserNumbers& users) {
+  const std::string subject =
+      refusal.is_answer ? "raspunsul pentru " + refusal.subject : refusal.subject;
   const Place& place = refusal.token.place;
-  std::string said = "Linia " + std::to_string(place.line) + ", coloana " +
-                     std::to_string(place.column) + ": " +
-                     quoted(refusal.token.text, refusal.token.cut);
+  const std::string shown = quoted(refusal.token.text, refusal.token.cut);
+  std::string said = "Linia " + std::to_string(place.line);
+  if (refusal.kind != Refusal::Kind::kTooManyRelations) {
+    said += ", coloana " + std::to_string(place.column) + ": " + shown;
+  }
   switch (refusal.kind) {
     case Refusal::Kind::kNotANumber:
-      said += ", raspunsul pentru " + subject_of(refusal.question) +
-              ", nu este un numar intreg intre -2147483648 si 2147483647";
+      said += ", " + subject + ", nu este un numar intreg intre -2147483648 si 2147483647";
       break;
     case Refusal::Kind::kSelfPair:
-      said += ", raspunsul pentru " + subject_of(refusal.question) +
+      said += ", " + subject +
               ", este chiar primul utilizator al relatiei: un utilizator nu poate fi prieten cu "
               "el insusi";
       break;
     case Refusal::Kind::kMoreInput:
-      said += " urmeaza dupa ultimul raspuns asteptat, " + subject_of(refusal.question) +
+      said += " urmeaza dupa ultimul raspuns asteptat, " + refusal.subject +
               ": numarul de relatii anuntat este " + std::to_string(refusal.relations);
+      break;
+    case Refusal::Kind::kOutside:
+      said += ", " + subject + ", nu este printre utilizatorii " + users_named(users);
+      break;
+    case Refusal::Kind::kOneNumber:
+      said += " este singurul numar al liniei: o relatie are doi utilizatori";
+      break;
+    case Refusal::Kind::kTooManyRelations:
+      said += ": relatia 2147483648; o retea are cel mult 2147483647 de relatii";
       break;
   }
   return said + "; nu se scrie niciun raport.";
@@ -188,37 +244,57 @@ enum class Outcome {
   kComplete,      // both reports written
   kInputEnded,    // the input ended before the last answer
   kInputFailed,   // the input could not be read
-  kRefused,       // batch mode refused an answer
+  kRefused,       // batch or edge-list mode refused an answer
   kOutputFailed,  // the output could not be written
   kOutOfMemory,   // memory ran out
 };
 
-// How a run ended, and in batch mode what was refused.
+// How a run ended, what was refused, and what was noted while reading.
 struct Ending {
   Outcome outcome = Outcome::kComplete;
   std::optional<Refusal> refusal;
+  Findings found;
+  std::int64_t last_line = 0;  // kInputEnded: the input's last line
 };
 
-// Reads the answers and writes both reports. Of what may go wrong, the
+// Writes the reports on `net` as `options` say.
+void write_reports_of(Network net, const Options& options, Output& out) {
+  const Tally counted = tally(std::move(net));
+  if (options.table) {
+    write_table(counted, out, options.first_user);
+  } else {
+    write_report_a(counted, out);
+    write_report_b(counted, out, options.first_user);
+  }
+}
+
+// Reads the network and writes the reports. Of what may go wrong, the
 // first that applies decides how the run ends: a failed write (nobody saw
 // what came after it), then memory that ran out, then a refused answer or
 // why reading stopped.
-Ending converse(std::istream& input, std::ostream& output, Mode mode) {
+Ending converse(std::istream& input, std::ostream& output, const Options& options) {
+  Ending ending;
+  ending.found.users.first = options.first_user;
   bool output_failed = false;
   bool out_of_memory = false;
   bool complete = false;
   Stop stop = Stop::kNotStopped;
-  std::optional<Refusal> refusal;
   try {
     Output out(output);
     AnswerReader reader(input, out);
-    Answers<Mode::kDialogue> dialogue(reader, out, refusal);
-    Answers<Mode::kBatch> batch(reader, out, refusal);
     try {
-      std::optional<Network> net =
-          mode == Mode::kBatch ? read_network(batch) : read_network(dialogue);
+      std::optional<Network> net;
+      if (options.mode == Mode::kDialogue) {
+        Answers<Mode::kDialogue> dialogue(reader, out, options, ending.found, ending.refusal);
+        net = read_network(dialogue, ending.found);
+      } else if (options.mode == Mode::kBatch) {
+        Answers<Mode::kBatch> batch(reader, out, options, ending.found, ending.refusal);
+        net = read_network(batch, ending.found);
+      } else {
+        net = read_edge_list(reader, options, ending.found, ending.refusal);
+      }
       if (net) {
-        write_reports(std::move(*net), out);
+        write_reports_of(std::move(*net), options, out);
         complete = true;
       }
     } catch (const std::bad_alloc&) {
@@ -229,14 +305,24 @@ Ending converse(std::istream& input, std::ostream& output, Mode mode) {
     out.flush();
     output_failed = out.failed();
     stop = reader.stop();
+    if (!complete && !ending.refusal && stop == Stop::kInputEnded) {
+      ending.last_line = reader.last_line();
+    }
   } catch (const std::bad_alloc&) {
     out_of_memory = true;  // not even the buffers could be had
   }
-  if (output_failed) return {Outcome::kOutputFailed, std::nullopt};
-  if (out_of_memory) return {Outcome::kOutOfMemory, std::nullopt};
-  if (complete) return {Outcome::kComplete, std::nullopt};
-  if (refusal) return {Outcome::kRefused, std::move(refusal)};
-  return {stop == Stop::kInputFailed ? Outcome::kInputFailed : Outcome::kInputEnded, std::nullopt};
+  if (output_failed) {
+    ending.outcome = Outcome::kOutputFailed;
+  } else if (out_of_memory) {
+    ending.outcome = Outcome::kOutOfMemory;
+  } else if (complete) {
+    ending.outcome = Outcome::kComplete;
+  } else if (ending.refusal) {
+    ending.outcome = Outcome::kRefused;
+  } else {
+    ending.outcome = stop == Stop::kInputFailed ? Outcome::kInputFailed : Outcome::kInputEnded;
+  }
+  return ending;
 }
 
 // What standard error says when a run does not complete: texts that take no
@@ -260,19 +346,80 @@ std::string_view message(Outcome outcome) {
   return {};
 }
 
+// The detailed message of a run that did not complete, where there is one:
+// what was refused, where a batch input ended early, which file could not
+// be read.
+std::optional<std::string> details(const Ending& ending, const Options& options) {
+  if (ending.refusal) return describe(*ending.refusal, ending.found.users);
+  if (ending.outcome == Outcome::kInputEnded && options.mode == Mode::kBatch &&
+      ending.found.announced >= 0) {
+    return "Intrarea s-a incheiat la linia " + std::to_string(ending.last_line) + ", dupa " +
+           std::to_string(ending.found.relations_read) + " din " +
+           counted(ending.found.announced, "relatie anuntata", "relatii anuntate") +
+           "; nu se scrie niciun raport.";
+  }
+  if (ending.outcome == Outcome::kInputFailed && !options.input_name.empty()) {
+    return "Fisierul " + quoted(options.input_name) +
+           " nu a putut fi citit; nu se scrie niciun raport.";
+  }
+  return std::nullopt;
+}
+
+// What standard error says after a complete run in batch or edge-list mode
+// that left relations out of the counts, in part or whole: a line for each
+// kind; nothing when none was.
+std::string warnings(const Findings& found) {
+  std::string said;
+  if (found.outside.count > 0) {
+    const bool one = found.outside.count == 1;
+    said += "Atentie: " + counted(found.outside.count, "relatie are", "relatii au") +
+            " un utilizator care nu este printre utilizatorii " + users_named(found.users) + "; " +
+            (one ? "ea se numara" : "ele se numara") + " doar pentru celalalt utilizator; " +
+            (one ? "linia " : "prima la linia ") + std::to_string(found.outside.first_line) + ".";
+    if (found.zero_outside) {
+      said += " Utilizatorii numerotati de la 0 se numara cu --first-user 0.";
+    }
+    said += kLineBreak;
+  }
+  if (found.self_pairs.count > 0) {
+    const bool one = found.self_pairs.count == 1;
+    said += "Atentie: " +
+            counted(found.self_pairs.count, "pereche a unui utilizator cu el insusi a fost sarita",
+                    "perechi ale unui utilizator cu el insusi au fost sarite") +
+            "; " + (one ? "linia " : "prima la linia ") +
+            std::to_string(found.self_pairs.first_line) + ".";
+    said += kLineBreak;
+  }
+  return said;
+}
+
 }  // namespace
 
-int run(std::istream& input, std::ostream& output, std::ostream& errors, Mode mode) {
-  const Ending ending = converse(input, output, mode);
-  if (ending.outcome == Outcome::kComplete) return 0;
-  if (ending.refusal) {
+int run(std::istream& input, std::ostream& output, std::ostream& errors, const Options& options) {
+  const Ending ending = converse(input, output, options);
+  if (ending.outcome == Outcome::kComplete) {
     try {
-      return end_early(errors, describe(*ending.refusal));
+      const std::string said = warnings(ending.found);
+      if (!said.empty()) errors << kLineBreak << said;
     } catch (const std::bad_alloc&) {
-      // The refusal, without its details.
+      // The reports are written; the warning cannot be.
     }
+    return 0;
+  }
+  try {
+    if (const std::optional<std::string> said = details(ending, options)) {
+      return end_early(errors, *said);
+    }
+  } catch (const std::bad_alloc&) {
+    // The message without its details.
   }
   return end_early(errors, message(ending.outcome));
+}
+
+int run(std::istream& input, std::ostream& output, std::ostream& errors, Mode mode) {
+  Options options;
+  options.mode = mode;
+  return run(input, output, errors, options);
 }
 
 }  // namespace prieteni

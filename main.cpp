@@ -2,9 +2,11 @@
 #include <iostream>
 #include <istream>
 #include <new>
+#include <string>
 
 #include "command_line.h"
 #include "dialogue.h"
+#include "output.h"
 #include "platform.h"
 #include "process.h"
 
@@ -26,8 +28,17 @@ int main(int argc, char* argv[]) {
     if (command.action == prieteni::Command::Action::kRun) {
       // In static storage, where nothing can fail to be allocated.
       static prieteni::StandardInput standard_input;
+      prieteni::Options options = command.options;
+      options.input_name = command.file;
+      const std::string refused =
+          command.file.empty() ? std::string() : standard_input.open(command.file.c_str());
+      if (!refused.empty()) {
+        return prieteni::end_early(std::cerr, "Fisierul " + prieteni::quoted(command.file) +
+                                                  " nu poate fi deschis: " + refused +
+                                                  "; nu se scrie niciun raport.");
+      }
       std::istream input(&standard_input);
-      status = prieteni::run(input, std::cout, std::cerr, command.mode);
+      status = prieteni::run(input, std::cout, std::cerr, options);
     } else {
       status = prieteni::respond(command, std::cout, std::cerr);
     }

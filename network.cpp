@@ -120,6 +120,27 @@ Counting counting_for(std::int32_t n, std::int64_t m) {
              : Counting::kByGroupedEnds;
 }
 
+Network Network::from_relations(std::int32_t n, std::int32_t k, RelationTable p) {
+  const auto m = static_cast<std::int64_t>(p.size());
+  Network net(n, k, m);
+  if (net.counting() == Counting::kByTables) {
+    net.kept_ = std::move(p);
+    return net;
+  }
+  auto& kept = std::get<GroupedEnds>(net.kept_);
+  std::size_t ends = 0;
+  p.for_each_block([&](const Relation* first, const Relation* last) {
+    for (const Relation* r = first; r != last; ++r) {
+      ends += (in_one_to(n, (*r)[0]) ? 1U : 0U) + (in_one_to(n, (*r)[1]) ? 1U : 0U);
+    }
+  });
+  kept.ends.reserve(ends);
+  p.release_each_block([&](const Relation* first, const Relation* last) {
+    for (const Relation* r = first; r != last; ++r) prieteni::add(kept, n, *r);
+  });
+  return net;
+}
+
 void RelationTable::add_block() {
   constexpr std::size_t kFirst = 512;
   constexpr std::size_t kLargest = kHugePage / sizeof(Relation);
@@ -130,10 +151,10 @@ void RelationTable::add_block() {
   blocks_.push_back(std::move(block));
 }
 
-void GroupedEnds::group_by_user() {
-  const std::size_t count = ends.size();
+void group_by_user(GroupedEnds& kept) {
+  const std::size_t count = kept.ends.size();
   LargeVector<End> scratch(std::min(count, kScratchEnds));
-  sort_by_low_bits(ends.data(), count, bit_width(static_cast<std::uint32_t>(highest)),
+  sort_by_low_bits(kept.ends.data(), count, bit_width(static_cast<std::uint32_t>(kept.highest)),
                    scratch.data());
 }
 

@@ -40,6 +40,19 @@ class RelationTable {
   }
   std::size_t size() const { return size_; }
 
+  // Calls visit(first, last) for each block in order, as for_each_block(),
+  // and gives each block's memory back once it is visited: the table is
+  // then empty.
+  template <typename Visit>
+  void release_each_block(Visit visit) {
+    for (Block& block : blocks_) {
+      visit(static_cast<const Relation*>(block.data()), block.data() + block.size());
+      Block().swap(block);
+    }
+    blocks_.clear();
+    size_ = 0;
+  }
+
   // Calls visit(first, last) for each block in order: [first, last) are
   // its relations. Loops over a block are plain loops over an array, which
   // compilers unroll, where an iterator over the table tests for a block's
@@ -84,6 +97,11 @@ class GrowingBuffer {
     if (size_ == capacity_) grow();
     data_[size_++] = v;
   }
+  // Makes room for `capacity` values in all, so that push_back() takes no
+  // memory until they are there.
+  void reserve(std::size_t capacity) {
+    if (capacity > capacity_) grow_to(capacity);
+  }
   T* data() { return data_; }
   const T* begin() const { return data_; }
   // Keeps the first `size` values and drops the rest; the memory stays.
@@ -101,8 +119,8 @@ class GrowingBuffer {
     std::swap(size_, other.size_);
     std::swap(capacity_, other.capacity_);
   }
-  void grow() {
-    const std::size_t capacity = capacity_ == 0 ? kFirst : 2 * capacity_;
+  void grow() { grow_to(capacity_ == 0 ? kFirst : 2 * capacity_); }
+  void grow_to(std::size_t capacity) {
     if (capacity > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_alloc();
     data_ = static_cast<T*>(data_ == nullptr
                                 ? allocate_large(capacity * sizeof(T))
@@ -155,69 +173,80 @@ struct GroupedEnds {
   GrowingBuffer<End> ends;
   std::size_t relations = 0;  // how many were entered
   std::int32_t highest = 0;   // the highest user with an end
-
-  // Keeps the ends of `r` that lie in 1..n.
-  // REQUIRES: fewer than 2^32 relations added.
-  void add(std::int32_t n, const Relation& r) {
-    for (const std::int32_t u : r) {
-      if (in_one_to(n, u)) {
-        ends.push_back(end_of(u, relations));
-        if (u > highest) highest = u;
-      }
-    }
-    ++relations;
-  }
-
-  // Sorts the ends by user, so that the relations of each user stand
-  // together, in increasing order of user; the ends of one user are left
-  // in no particular order. Takes at most 2 MiB besides the ends.
-  void group_by_user();
 };
+
+// Keeps the ends of `r` that lie in 1..n.
+// REQUIRES: fewer than 2^32 relations added.
+inline void add(GroupedEnds& kept, std::int32_t n, const Relation& r) {
+  for (const std::int32_t u : r) {
+    if (in_one_to(n, u)) {
+      kept.ends.push_back(end_of(u, kept.relations));
+      if (u > kept.highest) kept.highest = u;
+    }
+  }
+  ++kept.relations;
+}
+
+// Sorts the ends by user, so that the relations of each user stand
+// together, in increasing order of user; the ends of one user are left in
+// no particular order. Takes at most 2 MiB besides the ends.
+void group_by_user(GroupedEnds& kept);
 
 // The network as read. A relation may name any 32-bit user number; an end
 // outside 1..n counts as a user without friends. No relation has two equal
 // ends: the dialogue refuses a user paired with himself.
-struct Network {
+class Network {
+ public:
+  // kByTables: the relations, in the order entered; kByGroupedEnds: their
+  // ends in 1..n.
+  using Kept = std::variant<RelationTable, GroupedEnds>;
+
   // An empty network of n users and minimum k, kept the way that takes less
   // memory for the m relations announced; it grows with those added, so
   // an m that is never entered costs nothing.
-  Network(std::int32_t users, std::int32_t minimum, std::int64_t m)
-      : Network(users, minimum, counting_for(users, m)) {}
+  Network(std::int32_t n, std::int32_t k, std::int64_t m) : Network(n, k, counting_for(n, m)) {}
   // The same, kept the given way.
-  Network(std::int32_t users, std::int32_t minimum, Counting way)
-      : n(users),
-        k(minimum),
-        kept(way == Counting::kByTables ? Kept(RelationTable()) : Kept(GroupedEnds())) {}
+  Network(std::int32_t n, std::int32_t k, Counting way)
+      : n_(n),
+        k_(k),
+        kept_(way == Counting::kByTables ? Kept(RelationTable()) : Kept(GroupedEnds())) {}
+
+  // A network of n users and minimum k with the relations `p`, read before
+  // n was known, kept the way that takes less memory for them. Kept as
+  // grouped ends, the relations' memory is given back a block at a time as
+  // their ends are taken: no more than the ends take at the end.
+  // REQUIRES: fewer than 2^32 relations in `p`.
+  static Network from_relations(std::int32_t n, std::int32_t k, RelationTable p);
 
   // Adds a relation, entered after those added before.
   // REQUIRES: fewer than 2^32 relations added.
   void add(const Relation& r) {
-    if (auto* const p = std::get_if<RelationTable>(&kept)) {
+    if (auto* const p = std::get_if<RelationTable>(&kept_)) {
       p->push_back(r);
     } else {
-      std::get_if<GroupedEnds>(&kept)->add(n, r);
+      prieteni::add(*std::get_if<GroupedEnds>(&kept_), n_, r);
     }
   }
 
+  std::int32_t n() const { return n_; }  // number of users, numbered 1 to n
+  std::int32_t k() const { return k_; }  // minimum number of friends
   Counting counting() const {
-    return std::holds_alternative<RelationTable>(kept) ? Counting::kByTables
-                                                       : Counting::kByGroupedEnds;
+    return std::holds_alternative<RelationTable>(kept_) ? Counting::kByTables
+                                                        : Counting::kByGroupedEnds;
   }
+  // What is kept, for counting.
+  Kept& kept() { return kept_; }
 
-  using Kept = std::variant<RelationTable, GroupedEnds>;
-
-  std::int32_t n;  // number of users, numbered 1 to n
-  std::int32_t k;  // minimum number of friends
-  // kByTables: the relations, in the order entered; kByGroupedEnds: their
-  // ends in 1..n.
-  Kept kept;
+ private:
+  std::int32_t n_;
+  std::int32_t k_;
+  Kept kept_;
 };
 
 // Calls visit(u, first, last) for every user u who has an end in [from,
 // to), in their order; [first, last) are his ends, so last - first is his
 // number of friends.
-// REQUIRES: the ends are grouped, as GroupedEnds::group_by_user() leaves
-// them.
+// REQUIRES: the ends are grouped, as group_by_user() leaves them.
 template <typename Visit>
 void for_each_user(const End* from, const End* to, Visit visit) {
   for (const End* first = from; first != to;) {

@@ -10,8 +10,11 @@
 #include <memory>
 
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
 #else
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 #ifdef __linux__
@@ -22,16 +25,16 @@ namespace prieteni {
 
 namespace {
 
-// One read of the standard input descriptor: the number of bytes read, 0 at
-// the end of the input, -1 on an error. On Windows the descriptor keeps its
-// default text mode: a carriage return before a line feed is dropped, and
-// Ctrl-Z ends the input.
-long read_standard_input(char* buf, std::size_t size) {
+// One read of `descriptor`: the number of bytes read, 0 at the end of the
+// input, -1 on an error. On Windows the descriptor is in text mode, as
+// standard input keeps its default: a carriage return before a line feed
+// is dropped, and Ctrl-Z ends the input.
+long read_descriptor(int descriptor, char* buf, std::size_t size) {
 #ifdef _WIN32
-  return _read(0, buf, static_cast<unsigned>(size));
+  return _read(descriptor, buf, static_cast<unsigned>(size));
 #else
   for (;;) {
-    const ssize_t got = read(STDIN_FILENO, buf, size);
+    const ssize_t got = read(descriptor, buf, size);
     if (got >= 0 || errno != EINTR) return static_cast<long>(got);
   }
 #endif
@@ -126,9 +129,37 @@ void free_large(void* p, std::size_t bytes) noexcept {
   ::operator delete(p);
 }
 
+std::string StandardInput::open(const char* path) {
+#ifdef _WIN32
+  const int descriptor = _open(path, _O_RDONLY);
+#else
+  const int descriptor = ::open(path, O_RDONLY | O_CLOEXEC);
+#endif
+  if (descriptor < 0) return std::strerror(errno);
+#ifndef _WIN32
+  // A directory opens, then fails at the first read: said now, by name.
+  struct stat status {};
+  if (fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode)) {
+    close(descriptor);
+    return std::strerror(EISDIR);
+  }
+#endif
+  descriptor_ = descriptor;
+  return {};
+}
+
+StandardInput::~StandardInput() {
+  if (descriptor_ == 0) return;
+#ifdef _WIN32
+  _close(descriptor_);
+#else
+  close(descriptor_);
+#endif
+}
+
 StandardInput::int_type StandardInput::underflow() {
   char* const first = buf_.data();
-  const long got = read_standard_input(first, buf_.size());
+  const long got = read_descriptor(descriptor_, first, buf_.size());
   if (got < 0) throw std::ios_base::failure("standard input cannot be read");
   if (got == 0) return traits_type::eof();
   setg(first, first, first + got);

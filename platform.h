@@ -7,16 +7,19 @@
 #include <cstddef>
 #include <new>
 #include <streambuf>
+#include <string>
 
 namespace prieteni {
 
-// Standard input, read through a buffer of the program's own rather than
-// the C++ library's std::cin, whose buffering differs between libraries
-// (libc++ holds no bytes of its own and reports a read error as the end of
-// the input). Each refill is one read of the descriptor, of at most
-// kBufferSize bytes: at a terminal one typed line, from a file or a pipe a
-// large block. A read error is thrown from underflow(), which an istream
-// notes as badbit; a read that gives no bytes is the end of the input.
+// Standard input, or a file named on the command line, read through a
+// buffer of the program's own rather than the C++ library's std::cin,
+// whose buffering differs between libraries (libc++ holds no bytes of its
+// own and reports a read error as the end of the input). Each refill is one
+// read of the descriptor, of at most kBufferSize bytes: at a terminal one
+// typed line, from a file or a pipe a large block. A read error is thrown
+// from underflow(), which an istream notes as badbit; a read that gives no
+// bytes is the end of the input. On Windows a file, like standard input,
+// is read in text mode.
 class StandardInput : public std::streambuf {
  public:
   // As much as a pipe holds on Linux: one read empties a full pipe.
@@ -25,11 +28,18 @@ class StandardInput : public std::streambuf {
   StandardInput() = default;
   StandardInput(const StandardInput&) = delete;
   StandardInput& operator=(const StandardInput&) = delete;
+  ~StandardInput() override;
+
+  // Reads the file at `path` from now on, in place of standard input. An
+  // empty text when it is opened; otherwise the system's reason why not,
+  // as strerror() words it.
+  std::string open(const char* path);
 
  protected:
   int_type underflow() override;
 
  private:
+  int descriptor_ = 0;
   // A member, not a heap block: the program keeps its StandardInput in
   // static storage, where nothing can fail to be allocated.
   std::array<char, kBufferSize> buf_{};

@@ -140,16 +140,16 @@ void count_qualifying(std::int32_t n, std::int32_t k, const RelationTable& p,
 // 65536 users on, 512 KiB, it is placed on huge pages, with one page fault
 // for every 262144 users, where two tables would stay in plain memory, with
 // a fault for every 1024 users, up to 131072 users.
-LargeVector<std::int32_t> count_in_tables(const Network& net) {
-  const auto users = static_cast<std::size_t>(std::max(net.n, 0));
+LargeVector<std::int32_t> count_in_tables(Network& net) {
+  const auto users = static_cast<std::size_t>(std::max(net.n(), 0));
   LargeVector<std::int32_t> tables(2 * users + 1, 0);
   std::int32_t* const unp = tables.data();
   std::int32_t* const f = tables.data() + users;
-  const auto& p = std::get<RelationTable>(net.kept);
-  count_friends(net.n, p, unp);
-  if (net.k >= 1) {
+  const auto& p = std::get<RelationTable>(net.kept());
+  count_friends(net.n(), p, unp);
+  if (net.k() >= 1) {
     LargeVector<std::uint64_t> with_k(users / 64 + 1, 0);
-    count_qualifying(net.n, net.k, p, unp, f, with_k.data());
+    count_qualifying(net.n(), net.k(), p, unp, f, with_k.data());
   }
   return tables;
 }
@@ -159,7 +159,7 @@ LargeVector<std::int32_t> count_in_tables(const Network& net) {
 // Returns what the entries take of `ends`.
 template <typename Pack>
 std::size_t count_grouped_ends(GroupedEnds& kept, std::int32_t k, Pack pack) {
-  kept.group_by_user();
+  group_by_user(kept);
   End* const ends = kept.ends.data();
   End* const all = ends + kept.ends.size();
   // For each relation, how many of its ends have at least k friends: it
@@ -195,18 +195,20 @@ Tally::Tally(std::int32_t n, std::int32_t k, const std::vector<Entry>& entries)
     : Tally(n, k, Entries()) {
   auto& kept = std::get<Entries>(kept_);
   for (const Entry& e : entries) {
+    // A GrowingBuffer has no iterator to insert through.
+    // cppcheck-suppress useStlAlgorithm
     kept.push_back(entry(e.u, static_cast<std::uint64_t>(e.count), e.listed));
   }
 }
 
 Tally tally(Network net) {
   if (net.counting() == Counting::kByTables) {
-    return Tally(net.n, net.k, count_in_tables(net));
+    return {net.n(), net.k(), count_in_tables(net)};
   }
-  auto& kept = std::get<GroupedEnds>(net.kept);
-  const std::size_t entries = count_grouped_ends(kept, net.k, &Tally::entry);
+  auto& kept = std::get<GroupedEnds>(net.kept());
+  const std::size_t entries = count_grouped_ends(kept, net.k(), &Tally::entry);
   kept.ends.truncate(entries);
-  return Tally(net.n, net.k, std::move(kept.ends));
+  return {net.n(), net.k(), std::move(kept.ends)};
 }
 
 void write_report_a(const Tally& tally, Output& out) {
@@ -221,21 +223,44 @@ void write_report_a(const Tally& tally, Output& out) {
   write_zeros(out, std::int64_t{tally.n()} + 1 - next);
 }
 
-void write_report_b(const Tally& tally, Output& out) {
+void write_report_b(const Tally& tally, Output& out, std::int32_t first_user) {
   out.text(kLineBreak);
   out.text("b) ");
+  const std::int64_t shift = std::int64_t{first_user} - 1;
   bool listed = false;
   if (tally.k() <= 0) {
     // Every user qualifies: f >= 0 >= k, friends or not.
-    for (std::int64_t u = 1; u <= tally.n() && !out.failed(); ++u) write_entry(out, u);
+    for (std::int64_t u = 1; u <= tally.n() && !out.failed(); ++u) write_entry(out, u + shift);
     listed = tally.n() >= 1;
   } else {
     tally.for_each_listed([&](std::int32_t u) {
-      write_entry(out, u);
+      write_entry(out, u + shift);
       listed = true;
     });
   }
   if (!listed) out.text("NU");
+}
+
+void write_table(const Tally& tally, Output& out, std::int32_t first_user) {
+  out.text("utilizator\tprieteni\traportul_b\n");
+  const std::int64_t shift = std::int64_t{first_user} - 1;
+  const auto row = [&](std::int64_t u, std::int64_t count, bool listed) {
+    out.number(u + shift, '\t');
+    out.number(count, '\t');
+    out.text(listed ? "1\n" : "0\n");
+  };
+  // The users it skips have no friends, and are listed only when k <= 0.
+  const bool everyone = tally.k() <= 0;
+  std::int64_t next = 1;
+  const auto rows_without_friends = [&](std::int64_t to) {
+    for (; next < to && !out.failed(); ++next) row(next, 0, everyone);
+  };
+  tally.for_each_row([&](std::int32_t u, std::int64_t count, bool listed) {
+    rows_without_friends(u);
+    row(u, count, listed);
+    next = std::int64_t{u} + 1;
+  });
+  rows_without_friends(std::int64_t{tally.n()} + 1);
 }
 
 void write_reports(Network net, Output& out) {

@@ -51,6 +51,24 @@ class Tally {
     }
   }
 
+  // Calls visit(u, count, listed) for users u in increasing order, with
+  // his friend count and whether report b lists him: every user with
+  // friends among them, and every user when k <= 0. Those it skips have no
+  // friends and are not listed.
+  template <typename Visit>
+  void for_each_row(Visit visit) const {
+    if (const auto* tables = std::get_if<Tables>(&kept_)) {
+      const std::int32_t* const unp = tables->data();
+      const std::int32_t* const f = tables->data() + users();
+      for_each_user_number(
+          1, n_, [&](std::int32_t u) { visit(u, unp[index(u)], k_ <= 0 || f[index(u)] >= k_); });
+    } else {
+      for (const std::uint64_t e : std::get<Entries>(kept_)) {
+        visit(entry_user(e), entry_count(e), k_ <= 0 || entry_listed(e));
+      }
+    }
+  }
+
   // Calls visit(u) for the users report b lists, in increasing order, when
   // k >= 1. (For k <= 0 it lists every user 1..n.)
   template <typename Visit>
@@ -115,7 +133,15 @@ void write_report_a(const Tally& tally, Output& out);
 
 // Writes the line break that ends report a, then report b: "b) " followed
 // by each user it lists, each followed by " "; "NU" when there is none.
-void write_report_b(const Tally& tally, Output& out);
+// User u is named u - 1 + first_user: the number the input gave him.
+void write_report_b(const Tally& tally, Output& out, std::int32_t first_user = 1);
+
+// Writes, in place of both reports, a table of tab-separated columns: a
+// line naming them, then a line for each user, in order: the number the
+// input gave him (u - 1 + first_user), his friend count, and 1 when report
+// b lists him, 0 otherwise. Every line ends with a line feed, which the
+// platform's text mode writes as it writes every text file.
+void write_table(const Tally& tally, Output& out, std::int32_t first_user = 1);
 
 // Tallies `net`, then writes report a and report b.
 void write_reports(Network net, Output& out);

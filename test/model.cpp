@@ -66,7 +66,193 @@ struct Token {
 
 }  // namespace
 
+namespace {
+
+// The users of a network of n users numbered from `first`, as messages
+// name them; `known` false when n is not known before the end.
+std::string users_named(long long first, long long n, bool known) {
+  if (!known) return "de la " + std::to_string(first) + " in sus";
+  if (n <= 0) return "unei retele fara utilizatori";
+  return "de la " + std::to_string(first) + " la " + std::to_string(first + n - 1);
+}
+
+// Both reports, or the table, on the relations `p` among users 1..n (the
+// input's numbers less first_user, plus 1), into `e`.
+void write_reports(const std::vector<std::pair<long long, long long>>& p, long long n, long long k,
+                   long long max_users, const ModelOptions& options, Expected& e) {
+  auto in_range = [&](long long u) { return u >= 1 && u <= n; };
+  std::map<long long, long long> friends;
+  for (const auto& [a, b] : p) {
+    if (in_range(a)) ++friends[a];
+    if (in_range(b)) ++friends[b];
+  }
+  auto friends_of = [&](long long u) {
+    const auto it = friends.find(u);
+    return it == friends.end() ? 0 : it->second;
+  };
+  std::map<long long, long long> qualifying;
+  for (const auto& [a, b] : p) {
+    if (friends_of(a) >= k && friends_of(b) >= k) {
+      ++qualifying[a];
+      ++qualifying[b];
+    }
+  }
+  auto qualifies = [&](long long u) {
+    const auto it = qualifying.find(u);
+    return (it == qualifying.end() ? 0 : it->second) >= k;
+  };
+  const long long shift = options.first_user - 1;
+  if (n > max_users) {
+    // Sizes only: "a) ", a count and a blank for each user, "\r\n", "b) ",
+    // then the users listed or "NU".
+    e.reports_written = false;
+    const long long users = n > 0 ? n : 0;
+    e.reports_size = 3 + 2 * users + 2 + 3;
+    for (const auto& [u, count] : friends) e.reports_size += digits(count) - 1;
+    long long listed_size = 0;
+    if (k <= 0) {
+      for (long long low = 1; low <= users; low *= 10) {
+        const long long high = std::min(users, low * 10 - 1);
+        listed_size += (high - low + 1) * (digits(low + shift) + 1);
+      }
+    } else {
+      for (const auto& [u, count] : qualifying) {
+        if (in_range(u) && count >= k) listed_size += digits(u + shift) + 1;
+      }
+    }
+    e.reports_size += listed_size == 0 ? 2 : listed_size;
+    return;
+  }
+  if (options.table) {
+    e.out += "utilizator\tprieteni\traportul_b\n";
+    for (long long u = 1; u <= n; ++u) {
+      e.out += std::to_string(u + shift) + "\t" + std::to_string(friends_of(u)) + "\t" +
+               (qualifies(u) ? "1" : "0") + "\n";
+    }
+    return;
+  }
+  e.out += "a) ";
+  for (long long u = 1; u <= n; ++u) e.out += std::to_string(friends_of(u)) + " ";
+  e.out += "\r\nb) ";
+  int listed = 0;
+  for (long long u = 1; u <= n; ++u) {
+    if (qualifies(u)) {
+      e.out += std::to_string(u + shift) + " ";
+      ++listed;
+    }
+  }
+  if (listed == 0) e.out += "NU";
+}
+
+// What the relations left out add to standard error after the reports.
+struct LeftOut {
+  long long outside = 0;
+  long long outside_line = 0;
+  bool zero = false;
+  long long self_pairs = 0;
+  long long self_pair_line = 0;
+};
+
+std::string warnings(const LeftOut& left_out, const std::string& users) {
+  std::string said;
+  if (left_out.outside > 0) {
+    said += warning_outside(left_out.outside, users, left_out.outside_line, left_out.zero);
+  }
+  if (left_out.self_pairs > 0) {
+    said += warning_self_pairs(left_out.self_pairs, left_out.self_pair_line);
+  }
+  return said.empty() ? said : kWarningsStart + said;
+}
+
+// Edge-list mode, a line at a time.
+Expected model_edges(const std::string& input, long long max_users, const ModelOptions& options) {
+  Expected e;
+  LeftOut left_out;
+  const long long first = options.first_user;
+  const bool known = options.users >= 0;
+  const std::string users = users_named(first, options.users, known);
+  // The user the program counts for number v: outside when not in 1..n.
+  const auto counted_as = [&](long long v) { return v - first + 1; };
+  const auto outside = [&](long long u) {
+    return u < 1 || u > 2147483647 || (known && u > options.users);
+  };
+  const auto refuse = [&](std::string err) {
+    e.err = std::move(err);
+    e.status = 1;
+    return e;
+  };
+  std::vector<std::pair<long long, long long>> p;
+  long long highest = 0;
+  long long line = 0;
+  for (std::size_t start = 0; start < input.size();) {
+    ++line;
+    std::size_t end = input.find('\n', start);
+    if (end == std::string::npos) end = input.size();
+    const std::string text = input.substr(start, end - start);
+    start = end + 1;
+    // The tokens of the line, with their columns.
+    std::vector<std::pair<std::string, long long>> tokens;
+    for (std::size_t at = 0; at < text.size();) {
+      if (is_separator(text[at])) {
+        ++at;
+        continue;
+      }
+      std::size_t to = at;
+      while (to < text.size() && !is_separator(text[to])) ++to;
+      tokens.emplace_back(text.substr(at, to - at), static_cast<long long>(at) + 1);
+      at = to;
+    }
+    if (tokens.empty() || tokens[0].first[0] == '#' || tokens[0].first[0] == '%') continue;
+    long long a = 0;
+    long long b = 0;
+    const auto& [first_text, first_column] = tokens[0];
+    if (!parse(first_text, a)) {
+      return refuse(edges_not_a_number(line, first_column, shown(first_text), "prima"));
+    }
+    if (options.strict && outside(counted_as(a))) {
+      return refuse(edges_outside(line, first_column, shown(first_text), "prima", users));
+    }
+    if (tokens.size() < 2) return refuse(edges_one_number(line, first_column, shown(first_text)));
+    const auto& [second_text, second_column] = tokens[1];
+    if (!parse(second_text, b)) {
+      return refuse(edges_not_a_number(line, second_column, shown(second_text), "a doua"));
+    }
+    if (a == b) {
+      if (options.strict) return refuse(edges_self_pair(line, second_column, shown(second_text)));
+      if (left_out.self_pairs++ == 0) left_out.self_pair_line = line;
+      continue;
+    }
+    if (options.strict && outside(counted_as(b))) {
+      return refuse(edges_outside(line, second_column, shown(second_text), "a doua", users));
+    }
+    const long long u = counted_as(a);
+    const long long v = counted_as(b);
+    if (outside(u) || outside(v)) {
+      if (left_out.outside++ == 0) left_out.outside_line = line;
+      if (first == 1 && ((outside(u) && a == 0) || (outside(v) && b == 0))) left_out.zero = true;
+    }
+    for (const long long w : {u, v}) {
+      if (!outside(w)) highest = std::max(highest, w);
+    }
+    p.emplace_back(outside(u) ? 0 : u, outside(v) ? 0 : v);
+  }
+  const long long n = known ? options.users : highest;
+  write_reports(p, n, options.k, max_users, options, e);
+  e.err = warnings(left_out, users);
+  return e;
+}
+
+}  // namespace
+
 Expected model(const std::string& input, long long max_users, bool batch) {
+  ModelOptions options;
+  options.batch = batch;
+  return model(input, max_users, options);
+}
+
+Expected model(const std::string& input, long long max_users, const ModelOptions& options) {
+  if (options.edges) return model_edges(input, max_users, options);
+  const bool batch = options.batch;
   // The tokens one at a time, each with its place: a network of many
   // relations is not held twice.
   std::size_t at = 0;
@@ -104,28 +290,61 @@ Expected model(const std::string& input, long long max_users, bool batch) {
       e.out += kRefused;
     }
   };
+  long long n = 0;
+  long long m = -1;
+  long long k = 0;
+  long long read = 0;
   auto ended = [&] {
     e.status = 1;
-    if (!refused) e.err = kInputEnded;
+    if (refused) return e;
+    e.err = kInputEnded;
+    if (batch && m >= 0) {
+      // The line of the input's last byte.
+      long long last_line =
+          1 + static_cast<long long>(std::count(input.begin(), input.end(), '\n'));
+      if (!input.empty() && input.back() == '\n') --last_line;
+      e.err = batch_ended(last_line, read, counted(m, "relatie anuntata", "relatii anuntate"));
+    }
     return e;
   };
-  long long n = 0;
-  long long m = 0;
-  long long k = 0;
   answer = "numarul de utilizatori";
   if (!ask(kUsers, n)) return ended();
   answer = "numarul de relatii de prietenie";
-  if (!ask(kRelations, m)) return ended();
+  long long announced = 0;
+  if (!ask(kRelations, announced)) return ended();
   answer = "numarul minim de prieteni";
   if (!ask(kMinimum, k)) return ended();
+  m = announced;
+  const long long first = options.first_user;
+  const std::string users = users_named(first, n, true);
+  const auto outside = [&](long long v) {
+    const long long u = v - first + 1;
+    return u < 1 || u > n;
+  };
+  LeftOut left_out;
   std::vector<std::pair<long long, long long>> p;
   for (long long i = 0; i < m;) {
     long long a = 0;
     long long b = 0;
+    bool any_outside = false;
+    long long outside_line = 0;
+    bool zero = false;
+    const auto check = [&](long long v) {
+      if (!batch || !outside(v)) return true;
+      if (options.strict) {
+        e.err = batch_outside(token.line, token.column, shown(token.text), answer, users);
+        refused = true;
+        return false;
+      }
+      if (!any_outside) outside_line = token.line;
+      any_outside = true;
+      if (v == 0 && first == 1) zero = true;
+      return true;
+    };
     answer = "primul utilizator al relatiei " + std::to_string(i + 1);
-    if (!ask(first_user_prompt(i + 1), a)) return ended();
+    if (!ask(first_user_prompt(i + 1), a) || !check(a)) return ended();
     answer = "al doilea utilizator al relatiei " + std::to_string(i + 1);
-    if (!ask(second_user_prompt(i + 1), b)) return ended();
+    if (!ask(second_user_prompt(i + 1), b) || !check(b)) return ended();
     if (a == b && batch) {
       e.err = batch_self_pair(token.line, token.column, shown(token.text), answer);
       refused = true;
@@ -134,8 +353,13 @@ Expected model(const std::string& input, long long max_users, bool batch) {
     if (a == b) {
       e.out += kSelfPair;
     } else {
-      p.emplace_back(a, b);
+      p.emplace_back(a - first + 1, b - first + 1);
       ++i;
+      read = i;
+      if (any_outside) {
+        if (left_out.outside++ == 0) left_out.outside_line = outside_line;
+        left_out.zero = left_out.zero || zero;
+      }
     }
   }
   if (batch && next_token()) {
@@ -143,59 +367,8 @@ Expected model(const std::string& input, long long max_users, bool batch) {
     refused = true;
     return ended();
   }
-  auto in_range = [&](long long u) { return u >= 1 && u <= n; };
-  std::map<long long, long long> friends;
-  for (const auto& [a, b] : p) {
-    if (in_range(a)) ++friends[a];
-    if (in_range(b)) ++friends[b];
-  }
-  auto friends_of = [&](long long u) {
-    const auto it = friends.find(u);
-    return it == friends.end() ? 0 : it->second;
-  };
-  std::map<long long, long long> qualifying;
-  for (const auto& [a, b] : p) {
-    if (friends_of(a) >= k && friends_of(b) >= k) {
-      ++qualifying[a];
-      ++qualifying[b];
-    }
-  }
-  auto qualifies = [&](long long u) {
-    const auto it = qualifying.find(u);
-    return (it == qualifying.end() ? 0 : it->second) >= k;
-  };
-  if (n > max_users) {
-    // Sizes only: "a) ", a count and a blank for each user, "\r\n", "b) ",
-    // then the users listed or "NU".
-    e.reports_written = false;
-    const long long users = n > 0 ? n : 0;
-    e.reports_size = 3 + 2 * users + 2 + 3;
-    for (const auto& [u, count] : friends) e.reports_size += digits(count) - 1;
-    long long listed_size = 0;
-    if (k <= 0) {
-      for (long long low = 1; low <= users; low *= 10) {
-        const long long high = std::min(users, low * 10 - 1);
-        listed_size += (high - low + 1) * (digits(low) + 1);
-      }
-    } else {
-      for (const auto& [u, count] : qualifying) {
-        if (in_range(u) && count >= k) listed_size += digits(u) + 1;
-      }
-    }
-    e.reports_size += listed_size == 0 ? 2 : listed_size;
-    return e;
-  }
-  e.out += "a) ";
-  for (long long u = 1; u <= n; ++u) e.out += std::to_string(friends_of(u)) + " ";
-  e.out += "\r\nb) ";
-  int listed = 0;
-  for (long long u = 1; u <= n; ++u) {
-    if (qualifies(u)) {
-      e.out += std::to_string(u) + " ";
-      ++listed;
-    }
-  }
-  if (listed == 0) e.out += "NU";
+  write_reports(p, n, k, max_users, options, e);
+  if (batch) e.err = warnings(left_out, users);
   return e;
 }
 

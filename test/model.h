@@ -19,10 +19,24 @@ struct Expected {
   long long reports_size = 0;
 };
 
+// How the program is run, as its options say.
+struct ModelOptions {
+  bool batch = false;  // batch mode
+  bool edges = false;  // edge-list mode, with k below
+  long long k = 0;
+  long long users = -1;  // edge-list mode: the number of users when not -1
+  long long first_user = 1;
+  bool strict = false;
+  bool table = false;
+};
+
 // The model's answer for `input`; reports are spelled out for at most
 // `max_users` users. In batch mode there are no prompts, and the first
 // answer the dialogue would refuse, or anything after the last relation,
-// ends the run.
+// ends the run; so, with --strict, does a user outside the network. In
+// edge-list mode a line holds a relation, comments and further columns are
+// passed over, and the first line that is neither ends the run.
+Expected model(const std::string& input, long long max_users, const ModelOptions& options);
 Expected model(const std::string& input, long long max_users, bool batch = false);
 
 }  // namespace prieteni_test

@@ -47,7 +47,7 @@ TEST(RelationTable, KeepsEveryRelationInTheOrderEntered) {
 // The ends in 1..n of the given relations.
 GroupedEnds kept_as_ends(std::int32_t n, const std::vector<Relation>& relations) {
   GroupedEnds kept;
-  for (const Relation& r : relations) kept.add(n, r);
+  for (const Relation& r : relations) prieteni::add(kept, n, r);
   return kept;
 }
 
@@ -56,7 +56,7 @@ using UserAndRelation = std::pair<std::int32_t, std::size_t>;
 // (user, relation) for each end, as group_by_user() leaves them; the ends of
 // each user are put in order of relation, which the grouping leaves open.
 std::vector<UserAndRelation> grouped(GroupedEnds kept) {
-  kept.group_by_user();
+  prieteni::group_by_user(kept);
   std::vector<UserAndRelation> seen;
   for (const End e : kept.ends) {
     // cppcheck-suppress useStlAlgorithm
@@ -195,7 +195,7 @@ TEST(GrowingBuffer, KeepsEveryValueAsItGrows) {
 
 TEST(ForEachUser, VisitsEveryRunWithItsLength) {
   GroupedEnds kept = kept_as_ends(1030, {{1025, 1028}, {1030, 1026}, {1026, 1027}, {1030, 1}});
-  kept.group_by_user();
+  prieteni::group_by_user(kept);
   std::vector<std::tuple<std::int32_t, long>> runs;
   prieteni::for_each_user(kept.ends.begin(), kept.ends.end(),
                           [&](std::int32_t u, const End* first, const End* last) {

@@ -461,46 +461,188 @@ TEST(BatchProgram, MemoryThatRunsOutIsNamedWithoutAReport) {
   EXPECT_EQ(run.status, 1);
 }
 
+// A path of printable ASCII as messages quote it: its first 32 bytes.
+std::string quoted_path(const std::string& path) {
+  return "\"" + path.substr(0, 32) + "\"" + (path.size() > 32 ? "..." : "");
+}
+
+TEST(FileOperand, ReadInPlaceOfStandardInput) {
+  const prieteni_test::TempFile network;
+  {
+    std::ofstream file(network.path(), std::ios::binary);
+    file << "# a network\n1 2\n2 3\n3 1\n3 4\n";
+  }
+  const prieteni_test::TempFile batch_network;
+  {
+    std::ofstream file(batch_network.path(), std::ios::binary);
+    file << "4 4 2\n1 2\n2 3\n3 1\n3 4\n";
+  }
+  const std::string typical = "a) 2 2 3 1 \r\nb) 1 2 3 ";
+  const std::string missing = network.path() + ".missing";
+  const std::string folder = network.path().substr(0, network.path().rfind('/'));
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string out;
+    std::string err_starts;
+    int status;
+  } cases[] = {
+      {"an edge list", {"--edges", "-k", "2", network.path()}, typical, "", 0},
+      {"a batch file", {"-b", batch_network.path()}, typical, "", 0},
+      {"a batch file after the options end", {"-b", "--", batch_network.path()}, typical, "", 0},
+      {"- is standard input", {"-e", "-k", "2", "-"}, "a) 1 1 \r\nb) NU", "", 0},
+      {"a file that is not there",
+       {"-b", missing},
+       "",
+       "\r\nFisierul " + quoted_path(missing) + " nu poate fi deschis: ",
+       1},
+      {"a folder",
+       {"-e", "-k", "1", folder},
+       "",
+       "\r\nFisierul " + quoted_path(folder) + " nu poate fi deschis: ",
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Standard input holds another network: only "-" reads it.
+    const Finished run = run_program(c.arguments, "1 2\n");
+    EXPECT_EQ(run.out, as_written(c.out));
+    EXPECT_EQ(run.err.substr(0, as_written(c.err_starts).size()), as_written(c.err_starts));
+    EXPECT_EQ(run.status, c.status);
+  }
+  if (!program_under_test_is_windows()) {
+    // The system's own reason, on Linux in the C locale's words.
+    EXPECT_EQ(
+        run_program({"-b", missing}, "").err,
+        "\r\nFisierul " + quoted_path(missing) +
+            " nu poate fi deschis: No such file or directory; nu se scrie niciun raport.\r\n");
+    EXPECT_EQ(run_program({"-e", "-k", "1", folder}, "").err,
+              "\r\nFisierul " + quoted_path(folder) +
+                  " nu poate fi deschis: Is a directory; nu se scrie niciun raport.\r\n");
+  }
+}
+
+TEST(EdgeListProgram, FilesAsPublishedWithWarningsAndATable) {
+  const std::string input = "% sym unweighted\n0 1 1\n0 2 1\r\n1\t2\t1\n2 2 1\n";
+  {
+    SCOPED_TRACE("numbered from 1: user 0 and the self pair left out, and said");
+    const Finished run = run_program({"-e", "-k", "1"}, input);
+    EXPECT_EQ(run.out, as_written("a) 2 2 \r\nb) 1 2 "));
+    EXPECT_EQ(run.err,
+              as_written("\r\nAtentie: 2 relatii au un utilizator care nu este printre "
+                         "utilizatorii de la 1 in sus; ele se numara doar pentru celalalt "
+                         "utilizator; prima la linia 2. Utilizatorii numerotati de la 0 se "
+                         "numara cu --first-user 0.\r\nAtentie: 1 pereche a unui utilizator "
+                         "cu el insusi a fost sarita; linia 5.\r\n"));
+    EXPECT_EQ(run.status, 0);
+  }
+  {
+    SCOPED_TRACE("numbered from 0, as a table");
+    const Finished run = run_program({"-e", "-k", "2", "--first-user", "0", "--table"}, input);
+    // Text mode writes each line feed of the table as CR LF on Windows.
+    EXPECT_EQ(run.out, as_written("utilizator\tprieteni\traportul_b\n0\t2\t1\n1\t2\t1\n2\t2\t1\n"));
+    EXPECT_EQ(run.status, 0);
+  }
+  {
+    SCOPED_TRACE("--strict");
+    const Finished run = run_program({"-e", "-k", "1", "--strict"}, input);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, as_written("\r\nLinia 2, coloana 1: \"0\", utilizatorul din prima coloana, "
+                                  "nu este printre utilizatorii de la 1 in sus; nu se scrie "
+                                  "niciun raport.\r\n"));
+    EXPECT_EQ(run.status, 1);
+  }
+}
+
 TEST(CommandLine, OptionsAndArguments) {
   const std::string version = "prieteni " PRIETENI_VERSION "\r\n";
-  const std::string usage = "Folosire: prieteni [-b | --batch]\r\n";
+  const std::string usage = "Folosire: prieteni\r\n";
   const std::string see_help = "; vezi prieteni --help\r\n";
+  const std::string no_file =
+      ": dialogul citeste intrarea standard; un fisier se da cu \"--batch\" sau \"--edges\"" +
+      see_help;
+  const std::string typical = "a) 1 1 \r\nb) 1 2 ";
   const struct {
     std::vector<std::string> arguments;
     std::string out_starts;  // what standard output starts with
     std::string err;
     int status;
   } cases[] = {
+      // Help and version, before anything is read.
       {{"--help"}, usage, "", 0},
       {{"-h"}, usage, "", 0},
       {{"--batch", "--help"}, usage, "", 0},
+      {{"--edges", "--help"}, usage, "", 0},
       {{"--version", "-h"}, usage, "", 0},
       {{"--version"}, version, "", 0},
       {{"-b", "--version"}, version, "", 0},
-      {{"-b", "-b", "--"}, "a) 1 1 \r\nb) 1 2 ", "", 0},
-      {{"--"}, kHead + prieteni_test::relation_prompts(1) + "a) 1 1 \r\nb) 1 2 ", "", 0},
+      // Runs: the input is "2 1 1 1 2\n".
+      {{"-b", "-b", "--"}, typical, "", 0},
+      {{"--"}, kHead + prieteni_test::relation_prompts(1) + typical, "", 0},
+      {{"-b", "-"}, typical, "", 0},
+      // As an edge list: one line, the pair (2, 1), and three more columns.
+      {{"-e", "-k", "1"}, typical, "", 0},
+      {{"--edges", "--min-friends=3", "--users", "3"}, "a) 1 1 0 \r\nb) NU", "", 0},
+      {{"-e", "-k", "+0", "--first-user", "0"}, "a) 0 1 1 \r\nb) 0 1 2 ", "", 0},
+      {{"-e", "-k", "-1", "--table"},
+       "utilizator\tprieteni\traportul_b\n1\t1\t1\n2\t1\t1\n",
+       "",
+       0},
+      {{"-b", "--first-user=0", "--strict"},
+       "",
+       "\r\nLinia 1, coloana 9: \"2\", raspunsul pentru al doilea utilizator al relatiei 1, nu "
+       "este printre utilizatorii de la 0 la 1; nu se scrie niciun raport.\r\n",
+       1},
+      // Wrong command lines: status 2, and nothing is read.
       {{"--bach"}, "", "prieteni: optiune necunoscuta \"--bach\"" + see_help, 2},
       {{"-bh"}, "", "prieteni: optiune necunoscuta \"-bh\"" + see_help, 2},
       {{"--batch=1"}, "", "prieteni: optiune necunoscuta \"--batch=1\"" + see_help, 2},
       {{"--help", "-x"}, "", "prieteni: optiune necunoscuta \"-x\"" + see_help, 2},
-      {{"retea.txt"},
+      {{"retea.txt"}, "", "prieteni: argument neasteptat \"retea.txt\"" + no_file, 2},
+      {{"-"}, "", "prieteni: argument neasteptat \"-\"" + no_file, 2},
+      {{"--", "--help"}, "", "prieteni: argument neasteptat \"--help\"" + no_file, 2},
+      {{"--", "--version"}, "", "prieteni: argument neasteptat \"--version\"" + no_file, 2},
+      {{"-b", "a.txt", "b.txt"},
        "",
-       "prieteni: argument neasteptat \"retea.txt\": reteaua se da la intrarea standard" + see_help,
+       "prieteni: argument neasteptat \"b.txt\": se citeste un singur fisier" + see_help,
        2},
-      {{"-"},
+      {{"-b", "-e"}, "", "prieteni: \"--batch\" si \"--edges\" nu merg impreuna" + see_help, 2},
+      {{"-e"}, "", "prieteni: \"--edges\" cere numarul minim de prieteni: -k K" + see_help, 2},
+      {{"-e", "-k"}, "", "prieteni: optiunea \"-k\" cere o valoare" + see_help, 2},
+      {{"-e", "-k", "doi"},
        "",
-       "prieteni: argument neasteptat \"-\": reteaua se da la intrarea standard" + see_help,
+       "prieteni: valoarea \"doi\" a optiunii \"-k\" nu este un numar intreg intre -2147483648 "
+       "si 2147483647" +
+           see_help,
        2},
-      {{"--", "--help"},
+      {{"-e", "--min-friends=2147483648"},
        "",
-       "prieteni: argument neasteptat \"--help\": reteaua se da la intrarea standard" + see_help,
+       "prieteni: valoarea \"2147483648\" a optiunii \"--min-friends\" nu este un numar intreg "
+       "intre -2147483648 si 2147483647" +
+           see_help,
+       2},
+      {{"-e", "-k", "1", "--first-user", "2"},
+       "",
+       "prieteni: optiunea \"--first-user\" ia valoarea 0 sau 1, nu \"2\"" + see_help,
+       2},
+      {{"-b", "-k", "1"}, "", "prieteni: optiunea \"-k\" merge doar cu \"--edges\"" + see_help, 2},
+      {{"-b", "--users", "4"},
+       "",
+       "prieteni: optiunea \"--users\" merge doar cu \"--edges\"" + see_help,
+       2},
+      {{"--table"},
+       "",
+       "prieteni: optiunea \"--table\" merge doar cu \"--batch\" sau \"--edges\"" + see_help,
+       2},
+      {{"--strict", "--first-user", "0"},
+       "",
+       "prieteni: optiunea \"--strict\" merge doar cu \"--batch\" sau \"--edges\"" + see_help,
        2},
       // Bytes outside ASCII are left out: Windows hands a program its
       // arguments in its own code page.
-      {{"-b", "x\ty\x7f" + std::string(40, 'z')},
+      {{"x\ty\x7f" + std::string(40, 'z')},
        "",
-       "prieteni: argument neasteptat \"x\\x09y\\x7f" + std::string(28, 'z') +
-           "\"...: reteaua se da la intrarea standard" + see_help,
+       "prieteni: argument neasteptat \"x\\x09y\\x7f" + std::string(28, 'z') + "\"..." + no_file,
        2},
   };
   for (const auto& c : cases) {

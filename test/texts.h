@@ -56,6 +56,83 @@ inline std::string batch_more_input(long long line, long long column, const std:
                            ": numarul de relatii anuntat este " + std::to_string(relations));
 }
 
+// ... a user outside the users of the network, `users` ("de la 1 la 4",
+// "de la 0 in sus"), given for `answer` in batch mode.
+inline std::string batch_outside(long long line, long long column, const std::string& shown,
+                                 const std::string& answer, const std::string& users) {
+  return batch_refusal(line, column, shown,
+                       ", raspunsul pentru " + answer + ", nu este printre utilizatorii " + users);
+}
+
+// What batch mode writes when its input ends on `line`, after `read` of
+// the `announced` relations.
+inline std::string batch_ended(long long line, long long read, const std::string& announced) {
+  return "\r\nIntrarea s-a incheiat la linia " + std::to_string(line) + ", dupa " +
+         std::to_string(read) + " din " + announced + "; nu se scrie niciun raport.\r\n";
+}
+
+// What edge-list mode writes on standard error when it refuses a line: the
+// place of the token, then `why`.
+inline std::string edges_refusal(long long line, long long column, const std::string& shown,
+                                 const std::string& why) {
+  return batch_refusal(line, column, shown, why);
+}
+// ... a token of the first or second column (`column_name`: "prima",
+// "a doua") that is not a number.
+inline std::string edges_not_a_number(long long line, long long column, const std::string& shown,
+                                      const std::string& column_name) {
+  return edges_refusal(line, column, shown,
+                       ", utilizatorul din " + column_name +
+                           " coloana, nu este un numar intreg intre -2147483648 si 2147483647");
+}
+// ... a line whose only number is `shown`.
+inline std::string edges_one_number(long long line, long long column, const std::string& shown) {
+  return edges_refusal(line, column, shown,
+                       " este singurul numar al liniei: o relatie are doi utilizatori");
+}
+// ... with --strict, a user outside `users`, in the first or second column.
+inline std::string edges_outside(long long line, long long column, const std::string& shown,
+                                 const std::string& column_name, const std::string& users) {
+  return edges_refusal(
+      line, column, shown,
+      ", utilizatorul din " + column_name + " coloana, nu este printre utilizatorii " + users);
+}
+// ... with --strict, a user paired with himself.
+inline std::string edges_self_pair(long long line, long long column, const std::string& shown) {
+  return edges_refusal(line, column, shown,
+                       ", utilizatorul din a doua coloana, este chiar primul utilizator al "
+                       "relatiei: un utilizator nu poate fi prieten cu el insusi");
+}
+
+// `count` with the words for one or many, as Romanian counts: 1 relatie,
+// 19 relatii, 20 de relatii, 101 relatii, 120 de relatii.
+inline std::string counted(long long count, const std::string& one, const std::string& many) {
+  if (count == 1) return "1 " + one;
+  const long long last_two = count % 100;
+  const bool de = count >= 20 && (last_two == 0 || last_two >= 20);
+  return std::to_string(count) + (de ? " de " : " ") + many;
+}
+
+// The warnings after the reports, as they start standard error.
+inline const std::string kWarningsStart = "\r\n";
+// `count` relations with an end outside `users`, the first on `line`;
+// `zero` when one of them was a 0 among users numbered from 1.
+inline std::string warning_outside(long long count, const std::string& users, long long line,
+                                   bool zero) {
+  return "Atentie: " + counted(count, "relatie are", "relatii au") +
+         " un utilizator care nu este printre utilizatorii " + users + "; " +
+         (count == 1 ? "ea se numara" : "ele se numara") + " doar pentru celalalt utilizator; " +
+         (count == 1 ? "linia " : "prima la linia ") + std::to_string(line) + "." +
+         (zero ? " Utilizatorii numerotati de la 0 se numara cu --first-user 0." : "") + "\r\n";
+}
+// `count` pairs of a user with himself passed over, the first on `line`.
+inline std::string warning_self_pairs(long long count, long long line) {
+  return "Atentie: " +
+         counted(count, "pereche a unui utilizator cu el insusi a fost sarita",
+                 "perechi ale unui utilizator cu el insusi au fost sarite") +
+         "; " + (count == 1 ? "linia " : "prima la linia ") + std::to_string(line) + ".\r\n";
+}
+
 // The prompt for the first user of relation `ordinal`.
 inline std::string first_user_prompt(long long ordinal) {
   return std::to_string(ordinal) + " Cuplu de prieteni, primul=";

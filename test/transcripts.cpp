@@ -21,12 +21,22 @@ namespace {
 // reports; nothing on standard error.
 Transcript complete(std::string name, std::string input, const std::string& dialogue,
                     const std::string& reports) {
-  return {std::move(name), std::move(input), dialogue + reports, "", 0, false, reports};
+  return {std::move(name), std::move(input), dialogue + reports, "", 0, false, reports, ""};
+}
+
+// `run`, after which batch mode warns `batch_err`.
+Transcript warned(Transcript run, std::string batch_err) {
+  run.batch_err = std::move(batch_err);
+  return run;
 }
 
 // A run whose input ends before the dialogue does: no report, status 1.
-Transcript ended(std::string name, std::string input, std::string out) {
-  return {std::move(name), std::move(input), std::move(out), kInputEnded, 1, false, ""};
+// Batch mode says where, once it knows the relations announced
+// (`batch_err`), as the dialogue does before.
+Transcript ended(std::string name, std::string input, std::string out,
+                 std::string batch_err = kInputEnded) {
+  return {std::move(name),     std::move(input), std::move(out), kInputEnded, 1, false, "",
+          std::move(batch_err)};
 }
 
 // `run`, marked as one with answers after the last.
@@ -37,7 +47,7 @@ Transcript more_after(Transcript run) {
 
 // A batch run refused: nothing on standard output, `err` on standard error.
 Transcript refused(std::string name, std::string input, std::string err) {
-  return {std::move(name), std::move(input), "", std::move(err), 1, false, ""};
+  return {std::move(name), std::move(input), "", std::move(err), 1, false, "", ""};
 }
 
 // `count` entries "0 " of a number list.
@@ -61,15 +71,23 @@ std::vector<TranscriptGroup> make_groups() {
         complete("no relations", "3 0 1\n", kHead, "a) 0 0 0 \r\nb) NU"),
         complete("negative number of relations", "2 -5 0\n", kHead, "a) 0 0 \r\nb) 1 2 "),
         complete("no users", "0 0 0\n", kHead, "a) \r\nb) NU"),
-        complete("negative number of users still asks the relations", "-3 1 1\n1 2\n",
-                 kHead + pair(1), "a) \r\nb) NU"),
+        warned(
+            complete("negative number of users still asks the relations", "-3 1 1\n1 2\n",
+                     kHead + pair(1), "a) \r\nb) NU"),
+            "\r\nAtentie: 1 relatie are un utilizator care nu este printre utilizatorii unei "
+            "retele fara utilizatori; ea se numara doar pentru celalalt utilizator; linia 2.\r\n"),
         complete("all answers on one line, no final line break", "3 1 0 1 2", kHead + pair(1),
                  "a) 1 1 0 \r\nb) 1 2 3 "),
-        complete("user numbers 0, negative and above 100 are taken without a word",
-                 "3 4 1\n0 1\n-5 2\n1000 3\n1 2\n", kHead + pair(1) + pair(2) + pair(3) + pair(4),
-                 "a) 2 2 1 \r\nb) 1 2 "),
-        complete("32-bit limits as user numbers", "2 2 1\n-2147483648 1\n2147483647 2\n",
-                 kHead + pair(1) + pair(2), "a) 1 1 \r\nb) NU"),
+        warned(complete("user numbers 0, negative and above 100 are taken without a word",
+                        "3 4 1\n0 1\n-5 2\n1000 3\n1 2\n",
+                        kHead + pair(1) + pair(2) + pair(3) + pair(4), "a) 2 2 1 \r\nb) 1 2 "),
+               "\r\nAtentie: 3 relatii au un utilizator care nu este printre utilizatorii de la 1 "
+               "la 3; ele se numara doar pentru celalalt utilizator; prima la linia 2. "
+               "Utilizatorii numerotati de la 0 se numara cu --first-user 0.\r\n"),
+        warned(complete("32-bit limits as user numbers", "2 2 1\n-2147483648 1\n2147483647 2\n",
+                        kHead + pair(1) + pair(2), "a) 1 1 \r\nb) NU"),
+               "\r\nAtentie: 2 relatii au un utilizator care nu este printre utilizatorii de la 1 "
+               "la 2; ele se numara doar pentru celalalt utilizator; prima la linia 2.\r\n"),
         complete("ordinals past 9 and 10",
                  "12 11 1\n1 2\n2 3\n3 4\n4 5\n5 6\n6 7\n7 8\n8 9\n"
                  "9 10\n10 11\n11 12\n",
@@ -113,14 +131,23 @@ std::vector<TranscriptGroup> make_groups() {
       {"end of input before the dialogue is complete",
        {ended("no input at all", "", kUsers), ended("only blanks", " \n\t\n", kUsers),
         ended("after n", "4\n", kUsers + kRelations), ended("after m", "4 4\n", kHead),
-        ended("after k", "4 4 2\n", kHead + first_user_prompt(1)),
-        ended("inside a pair", "4 4 2\n1\n", kHead + pair(1)),
+        ended("after k", "4 4 2\n", kHead + first_user_prompt(1),
+              "\r\nIntrarea s-a incheiat la linia 1, dupa 0 din 4 relatii anuntate; nu se scrie "
+              "niciun raport.\r\n"),
+        ended("inside a pair", "4 4 2\n1\n", kHead + pair(1),
+              batch_ended(2, 0, "4 relatii anuntate")),
         ended("before the last pair", "4 4 2\n1 2\n2 3\n3 1\n",
-              kHead + pair(1) + pair(2) + pair(3) + first_user_prompt(4)),
+              kHead + pair(1) + pair(2) + pair(3) + first_user_prompt(4),
+              batch_ended(4, 3, "4 relatii anuntate")),
         ended("after a refused self pair", "2 1 1\n1 1\n",
               kHead + pair(1) + kSelfPair + first_user_prompt(1)),
         ended("after a refused token", "abc", kUsers + kRefused + kUsers),
-        ended("a huge m", "5 2147483647 1\n1 2\n", kHead + pair(1) + first_user_prompt(2))}});
+        ended("a huge m", "5 2147483647 1\n1 2\n", kHead + pair(1) + first_user_prompt(2),
+              batch_ended(2, 1, "2147483647 de relatii anuntate")),
+        ended("a last line without a line feed", "3 2 1\n1 2\n2", kHead + pair(1) + pair(2),
+              batch_ended(3, 1, "2 relatii anuntate")),
+        ended("one relation announced, blank lines after", "3 1 1\n\n\n",
+              kHead + first_user_prompt(1), batch_ended(3, 0, "1 relatie anuntata"))}});
   groups.push_back({"input after the last answer",
                     {more_after(complete("extra answers are ignored", "2 1 1 1 2 junk 7 7\n",
                                          kHead + pair(1), "a) 1 1 \r\nb) 1 2 "))}});
@@ -193,6 +220,7 @@ std::vector<Transcript> batch_transcripts() {
       Transcript batch = t;
       batch.name = group.kind + ": " + t.name;
       batch.out = t.reports;
+      batch.err = t.batch_err;
       runs.push_back(batch);
     }
   }

@@ -22,6 +22,10 @@ struct Transcript {
   // The reports alone, after the dialogue's last prompt: all that batch
   // mode writes for the same input. Empty when there is no report.
   std::string reports;
+  // What batch mode writes on standard error for the same input: the
+  // dialogue's message, or where the input ended; after the reports, the
+  // relations it counted for one end alone.
+  std::string batch_err;
 };
 
 // A kind of input and its runs.

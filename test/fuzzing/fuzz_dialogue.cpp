@@ -72,11 +72,21 @@ bool ends_with(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-// Runs `input` in `mode` and checks what it writes against the model.
-void check(const std::string& input, prieteni::Mode mode) {
+// Runs `input` with `options` and checks what it writes against the model.
+void check(const std::string& input, const prieteni::Options& options) {
   using prieteni_test::kUsers;
-  const bool batch = mode == prieteni::Mode::kBatch;
-  const prieteni_test::Expected expected = prieteni_test::model(input, kMaxSpelledUsers, batch);
+  const bool dialogue = options.mode == prieteni::Mode::kDialogue;
+  prieteni_test::ModelOptions modelled;
+  modelled.batch = options.mode == prieteni::Mode::kBatch;
+  modelled.edges = options.mode == prieteni::Mode::kEdges;
+  modelled.k = options.k;
+  modelled.users = options.users.value_or(-1);
+  modelled.first_user = options.first_user;
+  modelled.strict = options.strict;
+  modelled.table = options.table;
+  const prieteni_test::Expected expected = prieteni_test::model(input, kMaxSpelledUsers, modelled);
+  // The model gives the size of the reports, not of a table.
+  if (options.table && !expected.reports_written) return;
   // The output's size, from the dialogue and the reports' sizes.
   const long long expected_size = static_cast<long long>(expected.out.size()) +
                                   (expected.reports_written ? 0 : expected.reports_size);
@@ -90,21 +100,29 @@ void check(const std::string& input, prieteni::Mode mode) {
   CountingSink written(expected.reports_written ? SIZE_MAX : expected.out.size() + 3);
   std::ostream out(&written);
   std::ostringstream err;
-  const int status = prieteni::run(in, out, err, mode);
+  const int status = prieteni::run(in, out, err, options);
 
-  if (!batch) {
+  if (dialogue) {
     require(written.head().compare(0, kUsers.size(), kUsers) == 0,
             "the output starts with the first prompt");
   }
   if (status == 0) {
-    require(ends_with(written.tail(), " ") || ends_with(written.tail(), "NU"),
-            "a complete run ends with a listed user or NU");
-    require(err.str().empty(), "a complete run writes nothing on standard error");
-    if (batch) require(written.head().compare(0, 3, "a) ") == 0, "batch mode starts with a)");
+    if (options.table) {
+      require(ends_with(written.tail(), "\n"), "a table ends with a line feed");
+    } else {
+      require(ends_with(written.tail(), " ") || ends_with(written.tail(), "NU"),
+              "a complete run ends with a listed user or NU");
+    }
+    if (dialogue) require(err.str().empty(), "the dialogue writes nothing on standard error");
+    if (!dialogue) {
+      require(written.head().compare(0, 3, options.table ? "uti" : "a) ") == 0,
+              "batch and edge-list modes start with a report or the table");
+    }
   } else {
     require(status == 1, "a failed run returns 1");
     require(written.head().find("a) ") == std::string::npos, "a failed run writes no report");
-    if (batch) require(written.size() == 0, "batch mode writes nothing when it fails");
+    if (!dialogue)
+      require(written.size() == 0, "batch and edge-list modes write nothing on failure");
   }
   require(status == expected.status, "exit status as modelled");
   require(err.str() == expected.err, "standard error as modelled");
@@ -120,7 +138,17 @@ void check(const std::string& input, prieteni::Mode mode) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);
-  check(input, prieteni::Mode::kDialogue);
-  check(input, prieteni::Mode::kBatch);
+  prieteni::Options options;
+  check(input, options);
+  // Batch and edge-list modes with options drawn from the input's size.
+  options.mode = prieteni::Mode::kBatch;
+  options.first_user = size % 2 == 0 ? 1 : 0;
+  options.strict = size % 5 == 0;
+  options.table = size % 3 == 0;
+  check(input, options);
+  options.mode = prieteni::Mode::kEdges;
+  options.k = static_cast<std::int32_t>(size % 4);
+  if (size % 7 == 0) options.users = static_cast<std::int32_t>(size % 50);
+  check(input, options);
   return 0;
 }

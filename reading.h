@@ -1,0 +1,81 @@
+// What reading a network in batch or edge-list mode notes besides the
+// network: why it refused its input, and the relations it left out.
+#ifndef PRIETENI_READING_H_
+#define PRIETENI_READING_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "answer_reader.h"
+#include "dialogue.h"
+#include "network.h"
+
+namespace prieteni {
+
+// Why batch or edge-list mode refused its input.
+struct Refusal {
+  enum class Kind {
+    kNotANumber,        // the token is not a signed 32-bit decimal
+    kSelfPair,          // the second user of a relation is its first
+    kMoreInput,         // batch mode: something follows the last relation
+    kOutside,           // --strict: a user outside the users
+    kOneNumber,         // edge-list mode: a line with one number
+    kTooManyRelations,  // edge-list mode: more than 2147483647 pairs
+  };
+  Kind kind = Kind::kNotANumber;
+  // What the token was read as: in batch mode the answer it was given for,
+  // "primul utilizator al relatiei 3"; in edge-list mode its column,
+  // "utilizatorul din prima coloana".
+  std::string subject;
+  bool is_answer = true;  // batch mode's subjects are answers
+  Token token;
+  std::int64_t relations = 0;  // kMoreInput: the number of relations announced
+};
+
+// The users' numbers, as the input gives them.
+struct UserNumbers {
+  std::int64_t first = 1;
+  std::optional<std::int64_t> last;  // none when not known before the end
+};
+
+// The relations of one kind left out of the counts, in part or whole.
+struct LeftOut {
+  std::int64_t count = 0;
+  std::int64_t first_line = 0;  // the line of the first one
+};
+
+// What batch and edge-list mode note while they read.
+struct Findings {
+  // The users' numbers: what lies outside them.
+  UserNumbers users;
+  // Relations with an end outside the users, counted for the other end
+  // alone.
+  LeftOut outside;
+  // Edge-list mode: pairs of a user with himself, passed over.
+  LeftOut self_pairs;
+  // Whether an end outside was a 0 among users numbered from 1.
+  bool zero_outside = false;
+  // Batch mode: the relations read of those announced, for a message
+  // when the input ends early; -1 until the number is read.
+  std::int64_t announced = -1;
+  std::int64_t relations_read = 0;
+};
+
+// The user that user number `u` of the input stands for among users
+// numbered from 1, when the input numbers them from `first_user`, 1 or 0.
+// Two numbers stand for two users; a number past the largest user stands
+// for -2147483648, which lies outside every network.
+inline std::int32_t counted_as(std::int32_t u, std::int32_t first_user) {
+  const std::int64_t v = std::int64_t{u} - first_user + 1;
+  return v > 2147483647 ? -2147483647 - 1 : static_cast<std::int32_t>(v);
+}
+
+// Reads an edge list as `options` say: the network, or nothing when the
+// input failed or was refused (then `refusal` says why) before its end.
+std::optional<Network> read_edge_list(AnswerReader& reader, const Options& options, Findings& found,
+                                      std::optional<Refusal>& refusal);
+
+}  // namespace prieteni
+
+#endif  // PRIETENI_READING_H_
