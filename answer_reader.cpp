@@ -66,7 +66,13 @@ void AnswerReader::keep_token(const char* last) {
 }
 
 Token AnswerReader::last_token() {
-  keep_token(pos_);  // the token ends at pos_
+  if (token_start_ != nullptr) {
+    // The token ends at the first separator, which the held input holds:
+    // the reader moves on from a token only past its end.
+    const char* last = token_start_;
+    while (last != end_ && !is_separator(*last)) ++last;
+    keep_token(last);
+  }
   return kept_;
 }
 

@@ -3,6 +3,7 @@
 #define PRIETENI_ANSWER_READER_H_
 
 #include <cstdint>
+#include <cstring>
 #include <istream>
 #include <string>
 #include <vector>
@@ -80,24 +81,46 @@ class AnswerReader {
     // a bounds check; the bytes after it are never digits read.
     const char* p = pos_;
     if (is_separator(*p)) ++p;
-    const std::uint64_t values = eight_bytes(p) ^ kEach * '0';  // '0'..'9' as 0..9
-    // 0x80 in each byte that is not a digit: not 0..9 in its low seven bits,
-    // or its high bit set; no carry crosses a byte.
-    const std::uint64_t not_digits =
-        (((values & kEach * 0x7f) + kEach * 0x76) | values) & kEach * 0x80;
-    // 0xff in the bytes of the digits before the first byte that is not one;
-    // in all eight bytes when all are digits (0 >> 7, less 1).
-    const std::uint64_t digit_bytes = ((not_digits & (~not_digits + 1)) >> 7) - 1;
-    const auto digits = static_cast<int>((digit_bytes & kEach) * kEach >> 56);
+    const Digits d = digits_at(p);
     // Eight digits end at end_ at the latest: a separator there is held.
-    const char* const q = p + digits;
-    if (digits != 0 && q != end_ && is_separator(*q)) {
+    const char* const q = p + d.count;
+    if (d.count != 0 && q != end_ && is_separator(*q)) {
       token_start_ = p;
       pos_ = q;
-      value = static_cast<std::int32_t>(eight_digits((values & digit_bytes) << (64 - 8 * digits)));
+      value = d.value();
       return Answer::kNumber;
     }
     return read_token(value);
+  }
+
+  // Edge-list mode's quick path: reads a line of the held input that holds
+  // two numbers of up to eight digits, between them one blank or tab, and
+  // after them a line feed, a carriage return and a line feed, or a blank
+  // or tab before further columns and a line feed; passes over the line and
+  // its line feed. False, with nothing read, for a line of any other form,
+  // which start_line() and the calls after it read.
+  // REQUIRES: at the start of a line.
+  bool read_pair(std::int32_t& a, std::int32_t& b) {
+    const Digits first = digits_at(pos_);
+    const char* const between = pos_ + first.count;
+    // '\0' at end_ is neither a blank nor a digit.
+    if (first.count == 0 || (*between != ' ' && *between != '\t')) return false;
+    const Digits second = digits_at(between + 1);
+    const char* const after = between + 1 + second.count;
+    if (second.count == 0) return false;
+    const char* feed = after;
+    if (*feed == '\r') ++feed;
+    if (*feed != '\n') {
+      if (*after != ' ' && *after != '\t') return false;
+      feed = static_cast<const char*>(
+          std::memchr(after, '\n', static_cast<std::size_t>(end_ - after)));
+      if (feed == nullptr) return false;
+    }
+    a = first.value();
+    b = second.value();
+    token_start_ = between + 1;
+    pos_ = feed + 1;
+    return true;
   }
 
   // Edge lists are read a line at a time: at the start of a line,
@@ -143,8 +166,10 @@ class AnswerReader {
   // Why reading stopped; kNotStopped while it goes on.
   Stop stop() const { return stop_; }
 
-  // The token of the last read(), where it starts and what it says.
-  // REQUIRES: the last read() returned kNumber or kRefused.
+  // The token of the last read(), where it starts and what it says; after
+  // read_pair(), its second number.
+  // REQUIRES: the last read() returned kNumber or kRefused, or the last
+  // read_pair() true.
   Token last_token();
 
  private:
@@ -157,6 +182,30 @@ class AnswerReader {
       return static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
     };
     return at(0) | at(1) | at(2) | at(3) | at(4) | at(5) | at(6) | at(7);
+  }
+
+  // The decimal digits that start at a place of the held input, at most
+  // eight: the '\0' after the held input ends them without a bounds check;
+  // the bytes after it are never digits read.
+  struct Digits {
+    int count;            // 0 to 8
+    std::uint64_t bytes;  // the digits as 0..9, the first in the low byte; the rest 0
+
+    // Their value. REQUIRES: count != 0.
+    std::int32_t value() const {
+      return static_cast<std::int32_t>(eight_digits(bytes << (64 - 8 * count)));
+    }
+  };
+  static Digits digits_at(const char* p) {
+    const std::uint64_t values = eight_bytes(p) ^ kEach * '0';  // '0'..'9' as 0..9
+    // 0x80 in each byte that is not a digit: not 0..9 in its low seven bits,
+    // or its high bit set; no carry crosses a byte.
+    const std::uint64_t not_digits =
+        (((values & kEach * 0x7f) + kEach * 0x76) | values) & kEach * 0x80;
+    // 0xff in the bytes of the digits before the first byte that is not one;
+    // in all eight bytes when all are digits (0 >> 7, less 1).
+    const std::uint64_t digit_bytes = ((not_digits & (~not_digits + 1)) >> 7) - 1;
+    return {static_cast<int>((digit_bytes & kEach) * kEach >> 56), values & digit_bytes};
   }
 
   // The number whose eight decimal digits are the bytes of `v`, the first

@@ -22,20 +22,29 @@ namespace prieteni {
 namespace {
 
 // One answer: its prompt, after the number of the relation when there is
-// one, and what batch mode calls it when it is refused.
+// one (its ordinal, asked with it), and what batch mode calls it when it is
+// refused. Each is a constant: nothing is made for an answer on the quick
+// path.
 struct Question {
   // Read by the dialogue's instance of Answers, which cppcheck does not see.
   // cppcheck-suppress unusedStructMember
   std::string_view prompt;
   std::string_view subject;  // what is asked: "numarul de utilizatori", ...
-  std::int32_t ordinal = 0;  // 0: no relation number
 };
 
+constexpr Question kUsers{"Numar de utilizatori=", "numarul de utilizatori"};
+constexpr Question kRelations{"Numar de relatii de prietenie=", "numarul de relatii de prietenie"};
+constexpr Question kMinimum{"Numar minim de prieteni=", "numarul minim de prieteni"};
+constexpr Question kFirstUser{" Cuplu de prieteni, primul=", "primul utilizator al relatiei"};
+constexpr Question kSecondUser{" Cuplu de prieteni, al doilea=",
+                               "al doilea utilizator al relatiei"};
+
 // What a question asks for, as a message names it: "numarul de
-// utilizatori", "primul utilizator al relatiei 3", ...
-std::string subject_of(const Question& question) {
+// utilizatori", "primul utilizator al relatiei 3", ...; `ordinal` 0 for a
+// question of no relation.
+std::string subject_of(const Question& question, std::int32_t ordinal) {
   std::string subject(question.subject);
-  if (question.ordinal != 0) subject += " " + std::to_string(question.ordinal);
+  if (ordinal != 0) subject += " " + std::to_string(ordinal);
   return subject;
 }
 
@@ -56,10 +65,10 @@ class Answers {
   // Reads one answer into `value`: in the dialogue after its prompt, asking
   // again after each refused token. False when reading stopped, or batch
   // mode refused the answer.
-  bool ask(const Question& question, std::int32_t& value) {
+  bool ask(const Question& question, std::int32_t ordinal, std::int32_t& value) {
     for (;;) {
       if constexpr (!kBatch) {
-        if (question.ordinal != 0) out_.number(question.ordinal);
+        if (ordinal != 0) out_.number(ordinal);
         out_.text(question.prompt);
       }
       switch (reader_.read(value)) {
@@ -68,7 +77,7 @@ class Answers {
         case Answer::kStopped:
           return false;
         case Answer::kRefused:
-          if constexpr (kBatch) return refuse(Refusal::Kind::kNotANumber, question);
+          if constexpr (kBatch) return refuse(Refusal::Kind::kNotANumber, question, ordinal);
           out_.text(kLineBreak);
           out_.text(
               "Raspunsul trebuie sa fie un numar intreg intre -2147483648 si 2147483647, dati "
@@ -79,44 +88,44 @@ class Answers {
     }
   }
 
-  // Reads a user of a relation among n users into `u`, as ask() does. In
-  // batch mode, the user is counted as counted_as() says, and a user
-  // outside 1..n is noted in `outside`, or refused with --strict.
-  bool ask_user(const Question& question, std::int32_t n, std::int32_t& u, bool& outside) {
-    if (!ask(question, u)) return false;
-    if constexpr (kBatch) {
-      const std::int32_t given = u;
-      u = counted_as(given, options_.first_user);
-      if (!in_one_to(n, u)) {
-        if (options_.strict) return refuse(Refusal::Kind::kOutside, question);
-        if (given == 0 && options_.first_user == 1) found_.zero_outside = true;
-        if (found_.outside.count == 0 && !outside) {
-          found_.outside.first_line = reader_.last_token().place.line;
-        }
-        outside = true;
-      }
-    }
-    return true;
+  // Batch mode with --strict: false, refusing it, when user `u`, just read
+  // for `question`, lies outside the n users.
+  bool among_users(const Question& question, std::int32_t ordinal, std::int32_t n, std::int32_t u) {
+    if (in_one_to(n, counted_as(u, options_.first_user))) return true;
+    return refuse(Refusal::Kind::kOutside, question, ordinal);
   }
 
-  // A relation whose second user, just read for `second`, is its first:
-  // true when the relation is to be asked again.
-  bool self_pair(const Question& second) {
-    if constexpr (kBatch) return refuse(Refusal::Kind::kSelfPair, second);
+  // Batch mode: notes the relation `r` among n users, one of whose ends
+  // lies outside them, on the line of its last answer.
+  void note_outside(const Relation& r, std::int32_t n) {
+    if (found_.outside.count++ == 0) found_.outside.first_line = reader_.last_token().place.line;
+    for (const std::int32_t u : r) {
+      if (u == 0 && !in_one_to(n, u) && options_.first_user == 1) found_.zero_outside = true;
+    }
+  }
+
+  // Relation `ordinal`, whose second user, just read, is its first: true
+  // when the relation is to be asked again.
+  bool self_pair(std::int32_t ordinal) {
+    if constexpr (kBatch) return refuse(Refusal::Kind::kSelfPair, kSecondUser, ordinal);
     out_.text(kLineBreak);
     out_.text("Un utilizator nu poate fi prieten cu el insusi, dati drum din nou !");
     out_.text(kLineBreak);
     return true;
   }
 
-  // After the last of `m` relations, whose last answer was `last`: true
-  // when nothing but white space follows to the end of the input, or in the
-  // dialogue, which reads no further.
-  bool nothing_more(const Question& last, std::int32_t m) {
+  // After the last of `m` relations: true when nothing but white space
+  // follows to the end of the input, or in the dialogue, which reads no
+  // further.
+  bool nothing_more(std::int32_t m) {
     if constexpr (!kBatch) return true;
     std::int32_t value = 0;
     if (reader_.read(value) == Answer::kStopped) return reader_.stop() == Stop::kInputEnded;
-    refuse(Refusal::Kind::kMoreInput, last);
+    if (m > 0) {
+      refuse(Refusal::Kind::kMoreInput, kSecondUser, m);
+    } else {
+      refuse(Refusal::Kind::kMoreInput, kMinimum, 0);
+    }
     refusal_->relations = m;
     return false;
   }
@@ -125,8 +134,8 @@ class Answers {
 
  private:
   // Keeps why the token just read is refused; false.
-  bool refuse(Refusal::Kind kind, const Question& question) {
-    refusal_ = Refusal{kind, subject_of(question), true, reader_.last_token()};
+  bool refuse(Refusal::Kind kind, const Question& question, std::int32_t ordinal) {
+    refusal_ = Refusal{kind, subject_of(question, ordinal), true, reader_.last_token()};
     return false;
   }
 
@@ -141,47 +150,52 @@ class Answers {
 // The network once every answer is in; nothing when reading stopped, or
 // batch mode refused an answer, before that.
 template <Mode kMode>
-std::optional<Network> read_network(Answers<kMode>& answers, Findings& found) {
-  static constexpr Question kUsers{"Numar de utilizatori=", "numarul de utilizatori"};
-  static constexpr Question kRelations{"Numar de relatii de prietenie=",
-                                       "numarul de relatii de prietenie"};
-  static constexpr Question kMinimum{"Numar minim de prieteni=", "numarul minim de prieteni"};
+std::optional<Network> read_network(Answers<kMode>& answers, const Options& options,
+                                    Findings& found) {
+  constexpr bool kBatch = Answers<kMode>::kBatch;
+  // Batch mode's options, held here, where the loop keeps them in
+  // registers: on a million relations the checks below take 20 M of batch
+  // mode's 277 M instructions; read through the Answers, which the compiler
+  // reads again after every store, they took 36 M. (Compiled apart, in a
+  // loop of their own, they cost more: the compiler no longer inlines
+  // ask() in either.)
+  const bool from_zero = options.first_user == 0;
+  const bool strict = options.strict;
   std::int32_t n = 0;
   std::int32_t m = 0;
   std::int32_t k = 0;
-  if (!answers.ask(kUsers, n) || !answers.ask(kRelations, m) || !answers.ask(kMinimum, k)) {
+  if (!answers.ask(kUsers, 0, n) || !answers.ask(kRelations, 0, m) ||
+      !answers.ask(kMinimum, 0, k)) {
     return std::nullopt;
   }
-  if constexpr (Answers<kMode>::kBatch) {
+  if constexpr (kBatch) {
     found.announced = m;
     found.users.last = std::int64_t{n} + found.users.first - 1;
   }
-  const auto first = [](std::int32_t ordinal) {
-    return Question{" Cuplu de prieteni, primul=", "primul utilizator al relatiei", ordinal};
-  };
-  const auto second = [](std::int32_t ordinal) {
-    return Question{" Cuplu de prieteni, al doilea=", "al doilea utilizator al relatiei", ordinal};
-  };
   Network net(n, k, m);
   for (std::int32_t i = 0; i < m;) {
     Relation r{};
-    bool outside = false;
-    if (!answers.ask_user(first(i + 1), n, r[0], outside) ||
-        !answers.ask_user(second(i + 1), n, r[1], outside)) {
+    if (!answers.ask(kFirstUser, i + 1, r[0]) ||
+        (kBatch && strict && !answers.among_users(kFirstUser, i + 1, n, r[0])) ||
+        !answers.ask(kSecondUser, i + 1, r[1]) ||
+        (kBatch && strict && !answers.among_users(kSecondUser, i + 1, n, r[1]))) {
+      found.relations_read = i;
       return std::nullopt;
     }
     if (r[0] == r[1]) {
-      if (!answers.self_pair(second(i + 1))) return std::nullopt;
-    } else {
-      net.add(r);
-      ++i;
-      if constexpr (Answers<kMode>::kBatch) {
-        found.relations_read = i;
-        if (outside) ++found.outside.count;
-      }
+      if (!answers.self_pair(i + 1)) return std::nullopt;
+      continue;
     }
+    if constexpr (kBatch) {
+      // The users as counted, and one test for both ends, which the quick
+      // path passes.
+      if (from_zero) r = {counted_as(r[0], 0), counted_as(r[1], 0)};
+      if (!in_one_to(n, r[0]) || !in_one_to(n, r[1])) answers.note_outside(r, n);
+    }
+    net.add(r);
+    ++i;
   }
-  if (!answers.nothing_more(m > 0 ? second(m) : kMinimum, m)) return std::nullopt;
+  if (!answers.nothing_more(m)) return std::nullopt;
   return net;
 }
 
@@ -286,10 +300,10 @@ Ending converse(std::istream& input, std::ostream& output, const Options& option
       std::optional<Network> net;
       if (options.mode == Mode::kDialogue) {
         Answers<Mode::kDialogue> dialogue(reader, out, options, ending.found, ending.refusal);
-        net = read_network(dialogue, ending.found);
+        net = read_network(dialogue, options, ending.found);
       } else if (options.mode == Mode::kBatch) {
         Answers<Mode::kBatch> batch(reader, out, options, ending.found, ending.refusal);
-        net = read_network(batch, ending.found);
+        net = read_network(batch, options, ending.found);
       } else {
         net = read_edge_list(reader, options, ending.found, ending.refusal);
       }

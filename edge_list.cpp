@@ -15,6 +15,17 @@ constexpr std::int64_t kMostRelations = 2147483647;
 constexpr const char* kFirstColumn = "utilizatorul din prima coloana";
 constexpr const char* kSecondColumn = "utilizatorul din a doua coloana";
 
+// The larger of a and b, without a branch: std::max() compiles to one
+// here, which the processor mispredicts for half the relations of a
+// network numbered at random (a tenth of edge-list mode's time on the dense
+// million relations).
+std::int32_t larger(std::int32_t a, std::int32_t b) {
+  const std::uint32_t mask = 0U - static_cast<std::uint32_t>(a < b);
+  return static_cast<std::int32_t>(
+      static_cast<std::uint32_t>(a) ^
+      ((static_cast<std::uint32_t>(a) ^ static_cast<std::uint32_t>(b)) & mask));
+}
+
 // Notes one more relation of a kind left out, on the line of `reader`'s
 // last token.
 void note(LeftOut& left_out, AnswerReader& reader) {
@@ -37,19 +48,42 @@ std::optional<Network> read_edge_list(AnswerReader& reader, const Options& optio
     refusal = Refusal{kind, subject, false, reader.last_token()};
     return std::nullopt;
   };
-  // Whether user number v of the input, counted as u, lies outside the
-  // users; with --strict that ends the run.
-  const auto outside = [&](std::int32_t v, std::int32_t u) {
-    if (in_one_to(last, u)) return false;
-    if (v == 0 && first == 1) found.zero_outside = true;
-    return true;
-  };
   RelationTable p;
   std::int64_t m = 0;
   std::int32_t highest = 0;
+  // Held here, where the loop keeps them in registers.
+  const bool from_zero = first == 0;
+  const bool strict = options.strict;
+  // Adds the relation of users a and b of the input, read whole; false when
+  // it is one too many.
+  const auto take = [&](std::int32_t a, std::int32_t b) {
+    if (a == b) {
+      note(found.self_pairs, reader);
+      return true;
+    }
+    const std::int32_t u = from_zero ? counted_as(a, 0) : a;
+    const std::int32_t v = from_zero ? counted_as(b, 0) : b;
+    if (!in_one_to(last, u) || !in_one_to(last, v)) {
+      note(found.outside, reader);
+      if (!from_zero && ((a == 0 && !in_one_to(last, u)) || (b == 0 && !in_one_to(last, v)))) {
+        found.zero_outside = true;
+      }
+    }
+    if (m == kMostRelations) return false;
+    highest = larger(highest, larger(u, v));
+    p.push_back({u, v});
+    ++m;
+    return true;
+  };
   std::int32_t a = 0;
   std::int32_t b = 0;
-  while (reader.start_line()) {
+  for (;;) {
+    // Most lines: two numbers, read whole, by the quick path.
+    if (!strict && reader.read_pair(a, b)) {
+      if (!take(a, b)) return refuse(Refusal::Kind::kTooManyRelations, kSecondColumn);
+      continue;
+    }
+    if (!reader.start_line()) break;
     switch (reader.read(a)) {
       case Answer::kNumber:
         break;
@@ -58,9 +92,9 @@ std::optional<Network> read_edge_list(AnswerReader& reader, const Options& optio
       case Answer::kStopped:
         return std::nullopt;
     }
-    const std::int32_t u = counted_as(a, first);
-    const bool a_outside = outside(a, u);
-    if (a_outside && options.strict) return refuse(Refusal::Kind::kOutside, kFirstColumn);
+    if (strict && !in_one_to(last, counted_as(a, first))) {
+      return refuse(Refusal::Kind::kOutside, kFirstColumn);
+    }
     if (!reader.on_this_line()) {
       if (reader.stop() != Stop::kNotStopped && reader.stop() != Stop::kInputEnded) {
         return std::nullopt;
@@ -75,21 +109,11 @@ std::optional<Network> read_edge_list(AnswerReader& reader, const Options& optio
       case Answer::kStopped:
         return std::nullopt;
     }
-    if (a == b) {
-      if (options.strict) return refuse(Refusal::Kind::kSelfPair, kSecondColumn);
-      note(found.self_pairs, reader);
-      reader.skip_line();
-      continue;
+    if (strict && a == b) return refuse(Refusal::Kind::kSelfPair, kSecondColumn);
+    if (strict && !in_one_to(last, counted_as(b, first))) {
+      return refuse(Refusal::Kind::kOutside, kSecondColumn);
     }
-    const std::int32_t v = counted_as(b, first);
-    const bool b_outside = outside(b, v);
-    if (b_outside && options.strict) return refuse(Refusal::Kind::kOutside, kSecondColumn);
-    if (m == kMostRelations) return refuse(Refusal::Kind::kTooManyRelations, kSecondColumn);
-    if (a_outside || b_outside) note(found.outside, reader);
-    if (u > highest) highest = u;
-    if (v > highest) highest = v;
-    p.push_back({u, v});
-    ++m;
+    if (!take(a, b)) return refuse(Refusal::Kind::kTooManyRelations, kSecondColumn);
     reader.skip_line();
   }
   if (reader.stop() != Stop::kInputEnded) return std::nullopt;

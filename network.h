@@ -247,11 +247,11 @@ class Network {
 // to), in their order; [first, last) are his ends, so last - first is his
 // number of friends.
 // REQUIRES: the ends are grouped, as group_by_user() leaves them.
-template <typename Visit>
-void for_each_user(const End* from, const End* to, Visit visit) {
-  for (const End* first = from; first != to;) {
+template <typename Pointer, typename Visit>
+void for_each_user(Pointer from, Pointer to, Visit visit) {
+  for (Pointer first = from; first != to;) {
     const std::int32_t u = user_of(*first);
-    const End* last = first + 1;
+    Pointer last = first + 1;
     while (last != to && user_of(*last) == u) ++last;
     visit(u, first, last);
     first = last;

@@ -19,6 +19,7 @@
 #endif
 #ifdef __linux__
 #include <sys/mman.h>
+#include <sys/resource.h>
 #endif
 
 namespace prieteni {
@@ -41,6 +42,19 @@ long read_descriptor(int descriptor, char* buf, std::size_t size) {
 }
 
 #ifdef __linux__
+// True when the process's address space is limited (ulimit -v), or the
+// system commits no more memory than it has (vm.overcommit_memory 2): then
+// a mapping that is only held, untouched, counts as much as memory.
+bool address_space_is_short() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) return true;
+  std::FILE* const policy = std::fopen("/proc/sys/vm/overcommit_memory", "r");
+  if (policy == nullptr) return false;
+  const int mode = std::fgetc(policy);
+  std::fclose(policy);
+  return mode == '2';
+}
+
 // `bytes` rounded up to whole huge pages.
 std::size_t in_huge_pages(std::size_t bytes) {
   return (bytes + kHugePage - 1) / kHugePage * kHugePage;
@@ -92,11 +106,29 @@ void* grow_large(void* p, std::size_t bytes, std::size_t new_bytes) {
     const std::size_t mapped = in_huge_pages(bytes);
     const std::size_t new_mapped = in_huge_pages(new_bytes);
     if (new_mapped == mapped) return p;
-    // The kernel grows the mapping in place where the addresses after it
-    // are free, or moves its page tables to a larger place: no byte is
-    // copied, and the old and new mappings are never held side by side, in
-    // memory or in address space. As operator new does, the new-handler
-    // may make room, or throw.
+    // The old pages take the place of the first bytes of a new mapping
+    // aligned to a huge page: page tables are moved, not bytes copied,
+    // whole huge pages at a time. The new mapping is held beside the old
+    // for a moment: address space, not memory.
+    static const bool kAddressSpaceShort = address_space_is_short();
+    if (!kAddressSpaceShort) {
+      void* const larger = allocate_large(new_bytes);
+      // The system's declaration is variadic: the new address is optional.
+      // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg)
+      if (mremap(p, mapped, mapped, MREMAP_MAYMOVE | MREMAP_FIXED, larger) == MAP_FAILED) {
+        std::memcpy(larger, p, bytes);
+        free_large(p, bytes);
+      }
+      return larger;
+    }
+    // Where address space is short, the kernel grows the mapping in place,
+    // or moves it whole to a place of its choosing, which may not be
+    // aligned to a huge page: then the huge pages are the whole ones inside
+    // it, and sorting the ends takes a few percent longer. The old and new
+    // mappings are never held side by side. (A buffer grown the other way
+    // before is two mappings, which the kernel does not move as one: the
+    // way is chosen once for the run.) As operator new does, the
+    // new-handler may make room, or throw.
     for (;;) {
       // The system's declaration is variadic: the new address is optional.
       // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg)

@@ -72,8 +72,9 @@ void free_large(void* p, std::size_t bytes) noexcept;
 // Grows what allocate_large(bytes) returned to at least `new_bytes`,
 // keeping its first `bytes` bytes; returns where they now are, to be given
 // back by free_large(new_bytes). On Linux, a buffer of at least kLargeBytes
-// keeps its pages: the kernel grows its mapping or moves it whole, so that
-// growing takes no more memory or address space than the larger buffer.
+// keeps its pages: the kernel moves them to a larger mapping, so that
+// growing takes no more memory than the larger buffer; where address space
+// is short, no more address space either.
 // Elsewhere, and for a small buffer, a new buffer and a copy. On failure,
 // as allocate_large(); `p` is then left as it was.
 void* grow_large(void* p, std::size_t bytes, std::size_t new_bytes);

@@ -166,26 +166,47 @@ std::size_t count_grouped_ends(GroupedEnds& kept, std::int32_t k, Pack pack) {
   // qualifies when both do. A user with fewer than k friends has fewer than
   // k qualifying relations, and an end outside 1..n has no friends.
   LargeVector<std::uint8_t> ends_counted_with_k(k >= 1 ? kept.relations : 0, 0);
-  if (k >= 1) {
-    for_each_user(ends, all, [&](std::int32_t /*u*/, const End* first, const End* last) {
-      if (last - first < k) return;
-      for (const End* e = first; e != last; ++e) ++ends_counted_with_k[relation_of(*e)];
+  if (k < 1) {
+    // Report b lists everyone: the entries are the counts alone.
+    std::size_t entries = 0;
+    for_each_user(ends, all, [&](std::int32_t u, const End* first, const End* last) {
+      ends[entries++] = pack(u, static_cast<std::uint64_t>(last - first), false);
     });
+    return entries;
   }
-  // A user's entry takes the place of his first end or of an end before
-  // it, once his ends are read.
-  std::size_t entries = 0;
-  for_each_user(ends, all, [&](std::int32_t u, const End* first, const End* last) {
-    bool listed = false;
-    if (k >= 1 && last - first >= k) {
-      std::int64_t f = 0;
-      for (const End* e = first; e != last; ++e) {
-        f += ends_counted_with_k[relation_of(*e)] == 2 ? 1 : 0;
-      }
-      listed = f >= k;
+  // A user with fewer than k friends is not listed: his entry takes the
+  // place of his first end at once, marked by a bit no end has (relation
+  // indices and counts are below 2^31), and the next pass skips his run by
+  // its count rather than reading it again. Of the spread networks' users,
+  // three quarters.
+  constexpr std::uint64_t kFinal = std::uint64_t{1} << 31;
+  for_each_user(ends, all, [&](std::int32_t u, End* first, const End* last) {
+    const auto count = static_cast<std::uint64_t>(last - first);
+    if (count < static_cast<std::uint64_t>(k)) {
+      *first = pack(u, count, false) | kFinal;
+      return;
     }
-    ends[entries++] = pack(u, static_cast<std::uint64_t>(last - first), listed);
+    for (const End* e = first; e != last; ++e) ++ends_counted_with_k[relation_of(*e)];
   });
+  // Each user's entry takes the place of his first end or of one before it,
+  // once his ends are read.
+  std::size_t entries = 0;
+  for (End* first = ends; first != all;) {
+    if ((*first & kFinal) != 0) {
+      const End entry = *first & ~kFinal;
+      first += entry & 0x7fffffffU;
+      ends[entries++] = entry;
+      continue;
+    }
+    const std::int32_t u = user_of(*first);
+    End* last = first + 1;
+    while (last != all && user_of(*last) == u) ++last;
+    std::int64_t f = 0;
+    for (const End* e = first; e != last; ++e)
+      f += ends_counted_with_k[relation_of(*e)] == 2 ? 1 : 0;
+    ends[entries++] = pack(u, static_cast<std::uint64_t>(last - first), f >= k);
+    first = last;
+  }
   return entries;
 }
 
@@ -206,7 +227,12 @@ Tally tally(Network net) {
     return {net.n(), net.k(), count_in_tables(net)};
   }
   auto& kept = std::get<GroupedEnds>(net.kept());
-  const std::size_t entries = count_grouped_ends(kept, net.k(), &Tally::entry);
+  // A lambda, which the compiler inlines where a pointer to the function
+  // would be called for every user.
+  const std::size_t entries =
+      count_grouped_ends(kept, net.k(), [](std::int32_t u, std::uint64_t count, bool listed) {
+        return Tally::entry(u, count, listed);
+      });
   kept.ends.truncate(entries);
   return {net.n(), net.k(), std::move(kept.ends)};
 }
