@@ -229,6 +229,24 @@ batch_ratio=$(ratio "$batch" "$dialogue")
 echo "batch mode on the dense network: $(ms "$batch") ms against the dialogue's" \
   "$(ms "$dialogue") ms, ratio $batch_ratio; against cat, $(ms "$batch_again") ms to" \
   "$(ms "$batch_floor") ms, ratio $(ratio "$batch_again" "$batch_floor") (all through a pipe)"
+# Edge-list mode against batch mode on the same relations: each network's
+# pairs as a collection would publish them (the header dropped), with its n
+# given, both to /dev/null.
+echo "edge-list mode against batch mode on the same relations (to /dev/null):"
+declare -A edges_ratio edges_peak batch_peak
+for c in "${spread_cases[@]}"; do
+  read -r name users relations k <<<"$c"
+  tail -n +4 "$data/$name.in" >"$data/$name.edges"
+  read -r batch_took edges_took < <(medians "$prieteni --batch < $data/$name.in > /dev/null" \
+    "$prieteni --edges -k $k --users $users < $data/$name.edges > /dev/null")
+  edges_ratio[$name]=$(ratio "$edges_took" "$batch_took")
+  edges_peak[$name]=$(/usr/bin/time -f '%M' "$prieteni" --edges -k "$k" --users "$users" \
+    <"$data/$name.edges" 2>&1 >/dev/null | tail -n 1)
+  batch_peak[$name]=$(/usr/bin/time -f '%M' "$prieteni" --batch <"$data/$name.in" 2>&1 >/dev/null |
+    tail -n 1)
+  echo "  $users users, $relations relations: $(ms "$edges_took") ms against $(ms "$batch_took") ms," \
+    "ratio ${edges_ratio[$name]}; peak ${edges_peak[$name]} KiB against ${batch_peak[$name]} KiB"
+done
 # The same program built with LLVM's libc++ (the C++ library of macOS), when
 # .ci/run's libcxx step has built it: against this build, to /dev/null.
 libcxx=build/libcxx/prieteni
@@ -284,4 +302,11 @@ done
 check "n = 200000000 peak at most 16 MiB" "${peak[sparse]} <= 16 * 1024"
 check "100 users, 100 relations cost about as much as starting" "$classic_alone <= 1.2 * $start"
 check "batch mode at most half the dialogue's time ($batch_ratio)" "$batch_ratio <= 0.5"
+for c in "${spread_cases[@]}"; do
+  read -r name users relations k <<<"$c"
+  check "edge-list mode on $name at most 1.1 times batch mode (${edges_ratio[$name]})" \
+    "${edges_ratio[$name]} <= 1.1"
+  check "edge-list mode on $name at most 8 bytes a relation above batch mode's peak" \
+    "${edges_peak[$name]} <= ${batch_peak[$name]} + 8 * $relations / 1024"
+done
 exit "$verdict"
