@@ -50,13 +50,15 @@ Outcome run_on(const std::string& input, prieteni::Mode mode = prieteni::Mode::k
   return run_on(in, mode);
 }
 
-// Runs `t` in `mode` three ways: its input at once, as from a file; a byte at
-// a time, as typed; and from a stream buffer that holds nothing of its own.
-void expect_every_way(const prieteni_test::Transcript& t, prieteni::Mode mode) {
-  std::istringstream whole(t.input);
-  PiecewiseInput typed(t.input, {1});
+// Runs `input` with `options` three ways: at once, as from a file; a byte
+// at a time, as typed; and from a stream buffer that holds nothing of its
+// own; expecting `expected` each time.
+void expect_every_way(const std::string& input, const prieteni::Options& options,
+                      const Outcome& expected) {
+  std::istringstream whole(input);
+  PiecewiseInput typed(input, {1});
   std::istream bytes(&typed);
-  prieteni_test::UnbufferedInput unbuffered_input(t.input);
+  prieteni_test::UnbufferedInput unbuffered_input(input);
   std::istream unbuffered(&unbuffered_input);
   const struct {
     const char* way;
@@ -64,11 +66,20 @@ void expect_every_way(const prieteni_test::Transcript& t, prieteni::Mode mode) {
   } ways[] = {{"at once", &whole}, {"a byte at a time", &bytes}, {"unbuffered", &unbuffered}};
   for (const auto& w : ways) {
     SCOPED_TRACE(w.way);
-    const Outcome run = run_on(*w.in, mode);
-    EXPECT_EQ(run.out, t.out);
-    EXPECT_EQ(run.err, t.err);
-    EXPECT_EQ(run.status, t.status);
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = prieteni::run(*w.in, out, err, options);
+    EXPECT_TRUE(same_bytes(out.str(), expected.out));
+    EXPECT_EQ(err.str(), expected.err);
+    EXPECT_EQ(status, expected.status);
   }
+}
+
+// Runs `t` in `mode` three ways, as above.
+void expect_every_way(const prieteni_test::Transcript& t, prieteni::Mode mode) {
+  prieteni::Options options;
+  options.mode = mode;
+  expect_every_way(t.input, options, {t.out, t.err, t.status});
 }
 
 std::string repeat(const std::string& text, int times) {
@@ -301,29 +312,6 @@ prieteni_test::ModelOptions modelled(const Options& options) {
   m.strict = options.strict;
   m.table = options.table;
   return m;
-}
-
-// Runs `input` with `options` at once, a byte at a time and unbuffered,
-// expecting `expected` each time.
-void expect_every_way(const std::string& input, const Options& options, const Outcome& expected) {
-  PiecewiseInput typed(input, {1});
-  std::istream bytes(&typed);
-  prieteni_test::UnbufferedInput unbuffered_input(input);
-  std::istream unbuffered(&unbuffered_input);
-  std::istringstream whole(input);
-  const struct {
-    const char* way;
-    std::istream* in;
-  } ways[] = {{"at once", &whole}, {"a byte at a time", &bytes}, {"unbuffered", &unbuffered}};
-  for (const auto& w : ways) {
-    SCOPED_TRACE(w.way);
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = prieteni::run(*w.in, out, err, options);
-    EXPECT_TRUE(same_bytes(out.str(), expected.out));
-    EXPECT_EQ(err.str(), expected.err);
-    EXPECT_EQ(status, expected.status);
-  }
 }
 
 TEST(EdgeList, FilesAsCollectionsPublishThem) {

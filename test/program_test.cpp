@@ -11,6 +11,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model.h"
@@ -22,6 +23,26 @@
 namespace {
 
 bool program_under_test_is_windows() { return prieteni_test::program_under_test().windows; }
+
+// Writes a batch input to `path`: the line "n m k", then the m pairs that
+// pair(h) gives for h = 0..m-1, a line each, written in pieces: the child's
+// peak memory counts what this process holds when it forks.
+template <typename Pair>
+void write_network(const std::string& path, long n, long m, int k, Pair pair) {
+  std::ofstream file(path, std::ios::binary);
+  file << n << " " << m << " " << k << "\n";
+  std::string piece;
+  for (long h = 0; h < m; ++h) {
+    const auto [a, b] = pair(h);
+    piece += std::to_string(a) + " " + std::to_string(b) + "\n";
+    if (piece.size() > 65536) {
+      file << piece;
+      piece.clear();
+    }
+  }
+  file << piece;
+  ASSERT_TRUE(file.good());
+}
 
 // True when the program runs as itself, not through a launcher such as
 // Wine or qemu, whose own system calls and memory would count too.
@@ -145,23 +166,11 @@ TEST(ProgramRun, PeakMemoryFollowsTheRelationsWhateverTheUsers) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const prieteni_test::TempFile input;
-    {
-      std::ofstream file(input.path(), std::ios::binary);
-      file << c.n << " " << kRelations << " 2\n";
-      std::string piece;
-      for (long h = 0; h < kRelations; ++h) {
-        const auto n = static_cast<std::uint32_t>(c.n);
-        const std::uint32_t a = static_cast<std::uint32_t>(random() % n) + 1;
-        const std::uint32_t b = a % n + 1;  // never a
-        piece += std::to_string(a) + " " + std::to_string(b) + "\n";
-        if (piece.size() > 65536) {
-          file << piece;
-          piece.clear();
-        }
-      }
-      file << piece;
-      ASSERT_TRUE(file.good());
-    }
+    write_network(input.path(), c.n, kRelations, 2, [&](long /*h*/) {
+      const auto n = static_cast<std::uint32_t>(c.n);
+      const std::uint32_t a = static_cast<std::uint32_t>(random() % n) + 1;
+      return std::pair<std::uint32_t, std::uint32_t>(a, a % n + 1);  // never a
+    });
     Streams streams;
     streams.stdin_path = input.path();
     streams.stdout_path = "/dev/null";
@@ -292,21 +301,10 @@ TEST(ProgramLimits, GrowingEndsTakeNoSecondMappingOfTheWhole) {
   // mapping beside the new while it grows would take 96 MiB of address
   // space; 80 MiB to spare are enough when the mapping grows or moves whole.
   const prieteni_test::TempFile input;
-  {
-    std::ofstream file(input.path(), std::ios::binary);
-    file << "50000000 2097153 1\n";
-    std::string piece;
-    for (long h = 0; h < 2097153; ++h) {
-      const long a = h * 23 % 50000000 + 1;
-      piece += std::to_string(a) + " " + std::to_string(a % 50000000 + 1) + "\n";
-      if (piece.size() > 65536) {
-        file << piece;
-        piece.clear();
-      }
-    }
-    file << piece;
-    ASSERT_TRUE(file.good());
-  }
+  write_network(input.path(), 50000000, 2097153, 1, [](long h) {
+    const long a = h * 23 % 50000000 + 1;
+    return std::pair<long, long>(a, a % 50000000 + 1);
+  });
   Streams streams;
   streams.stdin_path = input.path();
   streams.stdout_path = "/dev/null";
