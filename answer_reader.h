@@ -87,7 +87,7 @@ class AnswerReader {
     if (d.count != 0 && q != end_ && is_separator(*q)) {
       token_start_ = p;
       pos_ = q;
-      value = d.value();
+      value = value_of(d);
       return Answer::kNumber;
     }
     return read_token(value);
@@ -116,8 +116,8 @@ class AnswerReader {
           std::memchr(after, '\n', static_cast<std::size_t>(end_ - after)));
       if (feed == nullptr) return false;
     }
-    a = first.value();
-    b = second.value();
+    a = value_of(first);
+    b = value_of(second);
     token_start_ = between + 1;
     pos_ = feed + 1;
     return true;
@@ -190,11 +190,6 @@ class AnswerReader {
   struct Digits {
     int count;            // 0 to 8
     std::uint64_t bytes;  // the digits as 0..9, the first in the low byte; the rest 0
-
-    // Their value. REQUIRES: count != 0.
-    std::int32_t value() const {
-      return static_cast<std::int32_t>(eight_digits(bytes << (64 - 8 * count)));
-    }
   };
   static Digits digits_at(const char* p) {
     const std::uint64_t values = eight_bytes(p) ^ kEach * '0';  // '0'..'9' as 0..9
@@ -206,6 +201,10 @@ class AnswerReader {
     // in all eight bytes when all are digits (0 >> 7, less 1).
     const std::uint64_t digit_bytes = ((not_digits & (~not_digits + 1)) >> 7) - 1;
     return {static_cast<int>((digit_bytes & kEach) * kEach >> 56), values & digit_bytes};
+  }
+  // The value of `d`. REQUIRES: d.count != 0.
+  static std::int32_t value_of(Digits d) {
+    return static_cast<std::int32_t>(eight_digits(d.bytes << (64 - 8 * d.count)));
   }
 
   // The number whose eight decimal digits are the bytes of `v`, the first

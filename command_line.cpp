@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -108,113 +109,149 @@ bool whole_number(std::string_view text, std::int32_t& value) {
   return error == std::errc() && ptr == last;
 }
 
-}  // namespace
-
-Command read_command_line(int argc, const char* const argv[]) {
+// The command line as it is read.
+struct Parsed {
   Command command;
-  Options& options = command.options;
   bool help = false;
   bool version = false;
-  bool options_ended = false;
   bool batch = false;
   bool edges = false;
   bool minimum_given = false;
+  bool options_ended = false;  // after "--"
   std::vector<std::string_view> operands;
   // The first option given that only the file modes take, and the first
   // that only edge-list mode takes.
   std::string_view file_mode_option;
   std::string_view edges_option;
-  const auto fail = [&command](const std::string& what) {
-    command.action = Command::Action::kUsageError;
-    command.complaint = "prieteni: " + what + "; vezi prieteni --help";
-    return command;
+};
+
+// Takes the option `name` with its value `given`; what is wrong with them,
+// if anything.
+std::optional<std::string> take_value(Parsed& parsed, std::string_view name,
+                                      std::string_view given) {
+  std::int32_t number = 0;
+  if (!whole_number(given, number)) {
+    return "valoarea " + quoted(given) + " a optiunii " + quoted(name) +
+           " nu este un numar intreg intre -2147483648 si 2147483647";
+  }
+  Options& options = parsed.command.options;
+  if (name == "--first-user") {
+    if (number != 0 && number != 1) {
+      return R"(optiunea "--first-user" ia valoarea 0 sau 1, nu )" + quoted(given);
+    }
+    options.first_user = number;
+    if (parsed.file_mode_option.empty()) parsed.file_mode_option = name;
+    return std::nullopt;
+  }
+  if (name == "--users") {
+    options.users = number;
+  } else {
+    options.k = number;
+    parsed.minimum_given = true;
+  }
+  if (parsed.edges_option.empty()) parsed.edges_option = name;
+  return std::nullopt;
+}
+
+// Takes the option `name`, which takes no value; false when there is no
+// such option.
+bool take_flag(Parsed& parsed, std::string_view name) {
+  Options& options = parsed.command.options;
+  if (name == "-b" || name == "--batch") {
+    parsed.batch = true;
+  } else if (name == "-e" || name == "--edges") {
+    parsed.edges = true;
+  } else if (name == "--strict" || name == "--table") {
+    (name == "--strict" ? options.strict : options.table) = true;
+    if (parsed.file_mode_option.empty()) parsed.file_mode_option = name;
+  } else if (name == "-h" || name == "--help") {
+    parsed.help = true;
+  } else if (name == "--version") {
+    parsed.version = true;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// What is wrong with the options and operands together, if anything.
+std::optional<std::string> fault_of(const Parsed& parsed) {
+  if (parsed.batch && parsed.edges) return R"("--batch" si "--edges" nu merg impreuna)";
+  if (!parsed.edges && !parsed.edges_option.empty()) {
+    return "optiunea " + quoted(parsed.edges_option) + R"( merge doar cu "--edges")";
+  }
+  const bool file_mode = parsed.batch || parsed.edges;
+  if (!file_mode && !parsed.file_mode_option.empty()) {
+    return "optiunea " + quoted(parsed.file_mode_option) +
+           R"( merge doar cu "--batch" sau "--edges")";
+  }
+  if (!file_mode && !parsed.operands.empty()) {
+    return "argument neasteptat " + quoted(parsed.operands[0]) +
+           R"(: dialogul citeste intrarea standard; un fisier se da cu "--batch" sau "--edges")";
+  }
+  if (parsed.operands.size() > 1) {
+    return "argument neasteptat " + quoted(parsed.operands[1]) + ": se citeste un singur fisier";
+  }
+  if (parsed.edges && !parsed.minimum_given && !parsed.help && !parsed.version) {
+    return R"("--edges" cere numarul minim de prieteni: -k K)";
+  }
+  return std::nullopt;
+}
+
+// Takes the argument argv[i], and the next as its value where it is an
+// option that takes one, moving i past them; what is wrong, if anything.
+std::optional<std::string> take_argument(Parsed& parsed, int& i, int argc,
+                                         const char* const argv[]) {
+  const std::string_view argument = argv[i];
+  if (parsed.options_ended || argument.size() < 2 || argument[0] != '-') {
+    parsed.operands.push_back(argument);  // "-" among them
+    return std::nullopt;
+  }
+  if (argument == "--") {
+    parsed.options_ended = true;
+    return std::nullopt;
+  }
+  // A long option's value follows "=", or stands in the next argument.
+  const std::size_t equals =
+      argument.substr(0, 2) == "--" ? argument.find('=') : std::string_view::npos;
+  const std::string_view name = argument.substr(0, equals);
+  if (name == "-k" || name == "--min-friends" || name == "--users" || name == "--first-user") {
+    if (equals != std::string_view::npos)
+      return take_value(parsed, name, argument.substr(equals + 1));
+    if (i + 1 == argc) return "optiunea " + quoted(name) + " cere o valoare";
+    return take_value(parsed, name, argv[++i]);
+  }
+  if (equals != std::string_view::npos || !take_flag(parsed, name)) {
+    return "optiune necunoscuta " + quoted(argument);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+Command read_command_line(int argc, const char* const argv[]) {
+  Parsed parsed;
+  const auto fail = [&parsed](const std::string& what) {
+    parsed.command.action = Command::Action::kUsageError;
+    parsed.command.complaint = "prieteni: " + what + "; vezi prieteni --help";
+    return parsed.command;
   };
   for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
-    if (options_ended || argument.size() < 2 || argument[0] != '-') {
-      operands.push_back(argument);  // "-" among them
-      continue;
-    }
-    if (argument == "--") {
-      options_ended = true;
-      continue;
-    }
-    // A long option's value follows "=", or stands in the next argument.
-    const std::size_t equals =
-        argument.substr(0, 2) == "--" ? argument.find('=') : std::string_view::npos;
-    const std::string_view name = argument.substr(0, equals);
-    const bool takes_value =
-        name == "-k" || name == "--min-friends" || name == "--users" || name == "--first-user";
-    if (takes_value) {
-      std::string_view given;
-      if (equals != std::string_view::npos) {
-        given = argument.substr(equals + 1);
-      } else if (i + 1 < argc) {
-        given = argv[++i];
-      } else {
-        return fail("optiunea " + quoted(name) + " cere o valoare");
-      }
-      std::int32_t number = 0;
-      if (!whole_number(given, number)) {
-        return fail("valoarea " + quoted(given) + " a optiunii " + quoted(name) +
-                    " nu este un numar intreg intre -2147483648 si 2147483647");
-      }
-      if (name == "--first-user") {
-        if (number != 0 && number != 1) {
-          return fail("optiunea \"--first-user\" ia valoarea 0 sau 1, nu " + quoted(given));
-        }
-        options.first_user = number;
-        if (file_mode_option.empty()) file_mode_option = name;
-      } else if (name == "--users") {
-        options.users = number;
-        if (edges_option.empty()) edges_option = name;
-      } else {
-        options.k = number;
-        minimum_given = true;
-        if (edges_option.empty()) edges_option = name;
-      }
-    } else if (equals != std::string_view::npos) {
-      return fail("optiune necunoscuta " + quoted(argument));
-    } else if (name == "-b" || name == "--batch") {
-      batch = true;
-    } else if (name == "-e" || name == "--edges") {
-      edges = true;
-    } else if (name == "--strict" || name == "--table") {
-      (name == "--strict" ? options.strict : options.table) = true;
-      if (file_mode_option.empty()) file_mode_option = name;
-    } else if (name == "-h" || name == "--help") {
-      help = true;
-    } else if (name == "--version") {
-      version = true;
-    } else {
-      return fail("optiune necunoscuta " + quoted(argument));
-    }
+    if (const auto fault = take_argument(parsed, i, argc, argv)) return fail(*fault);
   }
-  if (batch && edges) return fail("\"--batch\" si \"--edges\" nu merg impreuna");
-  options.mode = edges ? Mode::kEdges : batch ? Mode::kBatch : Mode::kDialogue;
-  if (!edges && !edges_option.empty()) {
-    return fail("optiunea " + quoted(edges_option) + " merge doar cu \"--edges\"");
-  }
-  if (!batch && !edges && !file_mode_option.empty()) {
-    return fail("optiunea " + quoted(file_mode_option) +
-                " merge doar cu \"--batch\" sau \"--edges\"");
-  }
-  if (!batch && !edges && !operands.empty()) {
-    return fail("argument neasteptat " + quoted(operands[0]) +
-                ": dialogul citeste intrarea standard; un fisier se da cu \"--batch\" sau "
-                "\"--edges\"");
-  }
-  if (operands.size() > 1) {
-    return fail("argument neasteptat " + quoted(operands[1]) + ": se citeste un singur fisier");
-  }
-  if (help) {
+  if (const auto fault = fault_of(parsed)) return fail(*fault);
+  Command& command = parsed.command;
+  command.options.mode = parsed.edges   ? Mode::kEdges
+                         : parsed.batch ? Mode::kBatch
+                                        : Mode::kDialogue;
+  if (parsed.help) {
     command.action = Command::Action::kHelp;
-  } else if (version) {
+  } else if (parsed.version) {
     command.action = Command::Action::kVersion;
-  } else if (edges && !minimum_given) {
-    return fail("\"--edges\" cere numarul minim de prieteni: -k K");
   }
-  if (!operands.empty() && operands[0] != "-") command.file = operands[0];
+  if (!parsed.operands.empty() && parsed.operands[0] != "-") {
+    command.file = parsed.operands[0];
+  }
   return command;
 }
 

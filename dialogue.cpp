@@ -273,12 +273,12 @@ struct Ending {
 
 // Writes the reports on `net` as `options` say.
 void write_reports_of(Network net, const Options& options, Output& out) {
-  const Tally counted = tally(std::move(net));
+  const Tally tallied = tally(std::move(net));
   if (options.table) {
-    write_table(counted, out, options.first_user);
+    write_table(tallied, out, options.first_user);
   } else {
-    write_report_a(counted, out);
-    write_report_b(counted, out, options.first_user);
+    write_report_a(tallied, out);
+    write_report_b(tallied, out, options.first_user);
   }
 }
 
@@ -319,9 +319,7 @@ Ending converse(std::istream& input, std::ostream& output, const Options& option
     out.flush();
     output_failed = out.failed();
     stop = reader.stop();
-    if (!complete && !ending.refusal && stop == Stop::kInputEnded) {
-      ending.last_line = reader.last_line();
-    }
+    if (stop == Stop::kInputEnded) ending.last_line = reader.last_line();
   } catch (const std::bad_alloc&) {
     out_of_memory = true;  // not even the buffers could be had
   }
@@ -329,6 +327,8 @@ Ending converse(std::istream& input, std::ostream& output, const Options& option
     ending.outcome = Outcome::kOutputFailed;
   } else if (out_of_memory) {
     ending.outcome = Outcome::kOutOfMemory;
+    // Set in the try block above, through branches cppcheck does not follow.
+    // cppcheck-suppress knownConditionTrueFalse
   } else if (complete) {
     ending.outcome = Outcome::kComplete;
   } else if (ending.refusal) {

@@ -32,6 +32,90 @@ void note(LeftOut& left_out, AnswerReader& reader) {
   if (left_out.count++ == 0) left_out.first_line = reader.last_token().place.line;
 }
 
+// The relations read so far, as the program counts their users, and the
+// highest user among them.
+struct Relations {
+  RelationTable p;
+  std::int64_t m = 0;
+  std::int32_t highest = 0;
+};
+
+// Adds to `read` the relation of users a and b of the input, numbered from
+// 0 when `from_zero`, the last user `last`; a self pair, or a user outside,
+// is noted in `found`, on the line of `reader`'s last token. False when the
+// relation is one too many.
+bool take(Relations& read, std::int32_t a, std::int32_t b, bool from_zero, std::int32_t last,
+          Findings& found, AnswerReader& reader) {
+  if (a == b) {
+    note(found.self_pairs, reader);
+    return true;
+  }
+  const std::int32_t u = from_zero ? counted_as(a, 0) : a;
+  const std::int32_t v = from_zero ? counted_as(b, 0) : b;
+  if (!in_one_to(last, u) || !in_one_to(last, v)) {
+    note(found.outside, reader);
+    // Among users numbered from 1, a 0 is always outside.
+    if (!from_zero && (a == 0 || b == 0)) found.zero_outside = true;
+  }
+  if (read.m == kMostRelations) return false;
+  read.highest = larger(read.highest, larger(u, v));
+  read.p.push_back({u, v});
+  ++read.m;
+  return true;
+}
+
+// How a line read off the quick path turned out.
+struct Line {
+  enum class Step {
+    kPair,     // its two users are read
+    kEnded,    // the input ended before another line with a relation
+    kFailed,   // the input could not be read
+    kRefused,  // the line is refused: `kind` and `subject` say why
+  };
+  Step step = Step::kPair;
+  Refusal::Kind kind = Refusal::Kind::kNotANumber;
+  const char* subject = "";
+};
+
+// Reads the next line with a relation into a and b, among users numbered
+// from `first`, the last `last`, a token at a time: any blanks, comments,
+// lines that end early or fail. With --strict, refuses a user outside the
+// users, or paired with himself, at once, where his place is known.
+Line read_line(AnswerReader& reader, bool strict, std::int32_t first, std::int32_t last,
+               std::int32_t& a, std::int32_t& b) {
+  using Step = Line::Step;
+  const auto read = [&reader](std::int32_t& value, const char* subject) -> std::optional<Line> {
+    switch (reader.read(value)) {
+      case Answer::kNumber:
+        return std::nullopt;
+      case Answer::kRefused:
+        return Line{Step::kRefused, Refusal::Kind::kNotANumber, subject};
+      case Answer::kStopped:
+        break;
+    }
+    return Line{Step::kFailed};
+  };
+  if (!reader.start_line()) {
+    return {reader.stop() == Stop::kInputEnded ? Step::kEnded : Step::kFailed};
+  }
+  if (const auto fault = read(a, kFirstColumn)) return *fault;
+  if (strict && !in_one_to(last, counted_as(a, first))) {
+    return {Step::kRefused, Refusal::Kind::kOutside, kFirstColumn};
+  }
+  if (!reader.on_this_line()) {
+    if (reader.stop() != Stop::kNotStopped && reader.stop() != Stop::kInputEnded) {
+      return {Step::kFailed};
+    }
+    return {Step::kRefused, Refusal::Kind::kOneNumber, kFirstColumn};
+  }
+  if (const auto fault = read(b, kSecondColumn)) return *fault;
+  if (strict && a == b) return {Step::kRefused, Refusal::Kind::kSelfPair, kSecondColumn};
+  if (strict && !in_one_to(last, counted_as(b, first))) {
+    return {Step::kRefused, Refusal::Kind::kOutside, kSecondColumn};
+  }
+  return {};
+}
+
 }  // namespace
 
 std::optional<Network> read_edge_list(AnswerReader& reader, const Options& options, Findings& found,
@@ -48,76 +132,27 @@ std::optional<Network> read_edge_list(AnswerReader& reader, const Options& optio
     refusal = Refusal{kind, subject, false, reader.last_token()};
     return std::nullopt;
   };
-  RelationTable p;
-  std::int64_t m = 0;
-  std::int32_t highest = 0;
+  Relations read;
   // Held here, where the loop keeps them in registers.
   const bool from_zero = first == 0;
   const bool strict = options.strict;
-  // Adds the relation of users a and b of the input, read whole; false when
-  // it is one too many.
-  const auto take = [&](std::int32_t a, std::int32_t b) {
-    if (a == b) {
-      note(found.self_pairs, reader);
-      return true;
-    }
-    const std::int32_t u = from_zero ? counted_as(a, 0) : a;
-    const std::int32_t v = from_zero ? counted_as(b, 0) : b;
-    if (!in_one_to(last, u) || !in_one_to(last, v)) {
-      note(found.outside, reader);
-      if (!from_zero && ((a == 0 && !in_one_to(last, u)) || (b == 0 && !in_one_to(last, v)))) {
-        found.zero_outside = true;
-      }
-    }
-    if (m == kMostRelations) return false;
-    highest = larger(highest, larger(u, v));
-    p.push_back({u, v});
-    ++m;
-    return true;
-  };
   std::int32_t a = 0;
   std::int32_t b = 0;
   for (;;) {
     // Most lines: two numbers, read whole, by the quick path.
-    if (!strict && reader.read_pair(a, b)) {
-      if (!take(a, b)) return refuse(Refusal::Kind::kTooManyRelations, kSecondColumn);
-      continue;
+    const bool quick = !strict && reader.read_pair(a, b);
+    if (!quick) {
+      const Line line = read_line(reader, strict, first, last, a, b);
+      if (line.step == Line::Step::kEnded) break;
+      if (line.step == Line::Step::kFailed) return std::nullopt;
+      if (line.step == Line::Step::kRefused) return refuse(line.kind, line.subject);
     }
-    if (!reader.start_line()) break;
-    switch (reader.read(a)) {
-      case Answer::kNumber:
-        break;
-      case Answer::kRefused:
-        return refuse(Refusal::Kind::kNotANumber, kFirstColumn);
-      case Answer::kStopped:
-        return std::nullopt;
+    if (!take(read, a, b, from_zero, last, found, reader)) {
+      return refuse(Refusal::Kind::kTooManyRelations, kSecondColumn);
     }
-    if (strict && !in_one_to(last, counted_as(a, first))) {
-      return refuse(Refusal::Kind::kOutside, kFirstColumn);
-    }
-    if (!reader.on_this_line()) {
-      if (reader.stop() != Stop::kNotStopped && reader.stop() != Stop::kInputEnded) {
-        return std::nullopt;
-      }
-      return refuse(Refusal::Kind::kOneNumber, kFirstColumn);
-    }
-    switch (reader.read(b)) {
-      case Answer::kNumber:
-        break;
-      case Answer::kRefused:
-        return refuse(Refusal::Kind::kNotANumber, kSecondColumn);
-      case Answer::kStopped:
-        return std::nullopt;
-    }
-    if (strict && a == b) return refuse(Refusal::Kind::kSelfPair, kSecondColumn);
-    if (strict && !in_one_to(last, counted_as(b, first))) {
-      return refuse(Refusal::Kind::kOutside, kSecondColumn);
-    }
-    if (!take(a, b)) return refuse(Refusal::Kind::kTooManyRelations, kSecondColumn);
-    reader.skip_line();
+    if (!quick) reader.skip_line();
   }
-  if (reader.stop() != Stop::kInputEnded) return std::nullopt;
-  return Network::from_relations(users_given ? users : highest, options.k, std::move(p));
+  return Network::from_relations(users_given ? users : read.highest, options.k, std::move(read.p));
 }
 
 }  // namespace prieteni

@@ -127,16 +127,16 @@ Network Network::from_relations(std::int32_t n, std::int32_t k, RelationTable p)
     net.kept_ = std::move(p);
     return net;
   }
-  auto& kept = std::get<GroupedEnds>(net.kept_);
+  auto& grouped = std::get<GroupedEnds>(net.kept_);
   std::size_t ends = 0;
   p.for_each_block([&](const Relation* first, const Relation* last) {
     for (const Relation* r = first; r != last; ++r) {
       ends += (in_one_to(n, (*r)[0]) ? 1U : 0U) + (in_one_to(n, (*r)[1]) ? 1U : 0U);
     }
   });
-  kept.ends.reserve(ends);
+  grouped.ends.reserve(ends);
   p.release_each_block([&](const Relation* first, const Relation* last) {
-    for (const Relation* r = first; r != last; ++r) prieteni::add(kept, n, *r);
+    for (const Relation* r = first; r != last; ++r) prieteni::add(grouped, n, *r);
   });
   return net;
 }
@@ -151,11 +151,11 @@ void RelationTable::add_block() {
   blocks_.push_back(std::move(block));
 }
 
-void group_by_user(GroupedEnds& kept) {
-  const std::size_t count = kept.ends.size();
+void group_by_user(GroupedEnds& grouped) {
+  const std::size_t count = grouped.ends.size();
   LargeVector<End> scratch(std::min(count, kScratchEnds));
-  sort_by_low_bits(kept.ends.data(), count, bit_width(static_cast<std::uint32_t>(kept.highest)),
-                   scratch.data());
+  sort_by_low_bits(grouped.ends.data(), count,
+                   bit_width(static_cast<std::uint32_t>(grouped.highest)), scratch.data());
 }
 
 }  // namespace prieteni

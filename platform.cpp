@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <ios>
 #include <memory>
 
@@ -48,10 +49,9 @@ long read_descriptor(int descriptor, char* buf, std::size_t size) {
 bool address_space_is_short() {
   rlimit limit{};
   if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) return true;
-  std::FILE* const policy = std::fopen("/proc/sys/vm/overcommit_memory", "r");
-  if (policy == nullptr) return false;
-  const int mode = std::fgetc(policy);
-  std::fclose(policy);
+  std::ifstream policy("/proc/sys/vm/overcommit_memory");
+  char mode = '0';
+  policy >> mode;
   return mode == '2';
 }
 
@@ -161,10 +161,15 @@ void free_large(void* p, std::size_t bytes) noexcept {
   ::operator delete(p);
 }
 
+// The program reads and writes on one thread: strerror()'s buffer is its
+// own.
+// NOLINTBEGIN(concurrency-mt-unsafe)
 std::string StandardInput::open(const char* path) {
 #ifdef _WIN32
   const int descriptor = _open(path, _O_RDONLY);
 #else
+  // The system's declaration is variadic: the mode is optional.
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg)
   const int descriptor = ::open(path, O_RDONLY | O_CLOEXEC);
 #endif
   if (descriptor < 0) return std::strerror(errno);
@@ -179,6 +184,7 @@ std::string StandardInput::open(const char* path) {
   descriptor_ = descriptor;
   return {};
 }
+// NOLINTEND(concurrency-mt-unsafe)
 
 StandardInput::~StandardInput() {
   if (descriptor_ == 0) return;
