@@ -336,7 +336,6 @@ Expected model(const std::string& input, long long max_users, const ModelOptions
         refused = true;
         return false;
       }
-      if (!any_outside) outside_line = token.line;
       any_outside = true;
       if (v == 0 && first == 1) zero = true;
       return true;
@@ -345,6 +344,8 @@ Expected model(const std::string& input, long long max_users, const ModelOptions
     if (!ask(first_user_prompt(i + 1), a) || !check(a)) return ended();
     answer = "al doilea utilizator al relatiei " + std::to_string(i + 1);
     if (!ask(second_user_prompt(i + 1), b) || !check(b)) return ended();
+    // A relation left out is named by the line of its last answer.
+    outside_line = token.line;
     if (a == b && batch) {
       e.err = batch_self_pair(token.line, token.column, shown(token.text), answer);
       refused = true;
