@@ -260,8 +260,8 @@ TEST(Tally, CountsAndListsAsTheRulesSayBothWays) {
     const auto m = random() % 150;
     while (entered.relations.size() < m) {
       // Users mostly in 1..n, some just outside it.
-      const auto a = static_cast<std::int32_t>(random() % (n + 2));
-      const auto b = static_cast<std::int32_t>(random() % (n + 2));
+      const auto a = static_cast<std::int32_t>(random() % static_cast<std::uint32_t>(n + 2));
+      const auto b = static_cast<std::int32_t>(random() % static_cast<std::uint32_t>(n + 2));
       if (a != b) entered.relations.push_back({a, b});
     }
     networks.push_back(entered);
