@@ -190,7 +190,7 @@ inline void add(GroupedEnds& kept, std::int32_t n, const Relation& r) {
 // Sorts the ends by user, so that the relations of each user stand
 // together, in increasing order of user; the ends of one user are left in
 // no particular order. Takes at most 2 MiB besides the ends.
-void group_by_user(GroupedEnds& kept);
+void group_by_user(GroupedEnds& grouped);
 
 // The network as read. A relation may name any 32-bit user number; an end
 // outside 1..n counts as a user without friends. No relation has two equal
