@@ -318,27 +318,25 @@ TEST(Writers, AnEntryWhereverTheOutputBufferEnds) {
   // An entry of the longest kind, after runs of zeros of every length up
   // to the short copy and past it, placed at every offset around the end
   // of the output buffer: it must be written whole, and nothing after the
-  // buffer's end.
+  // buffer's end. Users without friends fill the buffer up to the place:
+  // "a) ", then g zeros, then user g + 1 with one friend ("1 "), and for
+  // odd places user g + 2 with ten ("10 ").
   constexpr std::int64_t kBuffer = prieteni::Output::kBufferSize;
   for (const std::int32_t zeros : {0, 1, 31, 32, 33}) {
-    // "a) " and users 1..fill, each "1 ", then one "10 " for odd offsets.
     for (std::int64_t at = kBuffer - 90; at <= kBuffer + 4; ++at) {
       SCOPED_TRACE("zeros " + std::to_string(zeros) + ", entry at byte " + std::to_string(at));
-      const std::int64_t body = at - 3;
-      const bool odd = body % 2 != 0;
-      const auto ones = static_cast<std::int32_t>((body - (odd ? 3 : 0)) / 2);
-      std::vector<Tally::Entry> entries;
+      const bool odd = (at - 3) % 2 != 0;
+      const auto gap = static_cast<std::int32_t>((at - 3 - 2 - (odd ? 3 : 0)) / 2);
       std::string expected = "a) ";
-      for (std::int32_t u = 1; u <= ones; ++u) {
-        entries.push_back({u, 1, false});
-        expected += "1 ";
-      }
-      std::int32_t u = ones + 1;
+      for (std::int32_t z = 0; z < gap; ++z) expected += "0 ";
+      std::vector<Tally::Entry> entries = {{gap + 1, 1, false}};
+      expected += "1 ";
+      std::int32_t u = gap + 2;
       if (odd) {
         entries.push_back({u++, 10, false});
         expected += "10 ";
       }
-      for (std::int32_t z = 0; z < 2 * zeros; z += 2) expected += "0 ";
+      for (std::int32_t z = 0; z < zeros; ++z) expected += "0 ";
       u += zeros;
       entries.push_back({u, 4294967295, true});
       expected += "4294967295 \r\nb) " + std::to_string(u) + " ";
