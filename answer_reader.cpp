@@ -113,7 +113,6 @@ bool AnswerReader::refill() {
   pos_ = buf_.data();
   end_ = buf_.data() + got;
   buf_[static_cast<std::size_t>(got)] = '\0';
-  ended_line_ = end_[-1] == '\n';
   return true;
 }
 
@@ -167,7 +166,9 @@ void AnswerReader::skip_line_slowly() {
 
 std::int64_t AnswerReader::last_line() {
   count_lines_to(end_);
-  return ended_line_ ? line_ - 1 : line_;
+  // At the end of the input, the last block read is still held.
+  const bool ends_with_feed = end_ != buf_.data() && end_[-1] == '\n';
+  return ends_with_feed ? line_ - 1 : line_;
 }
 
 Answer AnswerReader::read_token(std::int32_t& value) {

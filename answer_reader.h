@@ -268,8 +268,6 @@ class AnswerReader {
   const char* pos_ = buf_.data();
   const char* end_ = buf_.data();
   Stop stop_ = Stop::kNotStopped;
-  // Whether the last byte read so far is a line feed.
-  bool ended_line_ = false;
 
   // Lines are counted as late as can be: up to a token when its place is
   // asked for, and the rest of the held input when it moves on; one scan of

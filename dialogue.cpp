@@ -95,13 +95,10 @@ class Answers {
     return refuse(Refusal::Kind::kOutside, question, ordinal);
   }
 
-  // Batch mode: notes the relation `r` among n users, one of whose ends
-  // lies outside them, on the line of its last answer.
-  void note_outside(const Relation& r, std::int32_t n) {
-    if (found_.outside.count++ == 0) found_.outside.first_line = reader_.last_token().place.line;
-    for (const std::int32_t u : r) {
-      if (u == 0 && !in_one_to(n, u) && options_.first_user == 1) found_.zero_outside = true;
-    }
+  // Batch mode: notes relation `given`, as the input numbers its users, one
+  // of whom lies outside the users.
+  void note_outside(const Relation& given, bool from_zero) {
+    prieteni::note_outside(found_, reader_, given[0], given[1], from_zero);
   }
 
   // Relation `ordinal`, whose second user, just read, is its first: true
@@ -188,9 +185,13 @@ std::optional<Network> read_network(Answers<kMode>& answers, const Options& opti
     }
     if constexpr (kBatch) {
       // The users as counted, and one test for both ends, which the quick
-      // path passes.
+      // path passes; a relation left out is noted on the line of its last
+      // answer.
+      const Relation given = r;
       if (from_zero) r = {counted_as(r[0], 0), counted_as(r[1], 0)};
-      if (!in_one_to(n, r[0]) || !in_one_to(n, r[1])) answers.note_outside(r, n);
+      if (!in_one_to(n, r[0]) || !in_one_to(n, r[1])) {
+        answers.note_outside(given, from_zero);
+      }
     }
     net.add(r);
     ++i;
@@ -307,6 +308,7 @@ Ending converse(std::istream& input, std::ostream& output, const Options& option
       } else {
         net = read_edge_list(reader, options, ending.found, ending.refusal);
       }
+      if (!net && reader.stop() == Stop::kInputEnded) ending.last_line = reader.last_line();
       if (net) {
         write_reports_of(std::move(*net), options, out);
         complete = true;
@@ -319,7 +321,6 @@ Ending converse(std::istream& input, std::ostream& output, const Options& option
     out.flush();
     output_failed = out.failed();
     stop = reader.stop();
-    if (stop == Stop::kInputEnded) ending.last_line = reader.last_line();
   } catch (const std::bad_alloc&) {
     out_of_memory = true;  // not even the buffers could be had
   }

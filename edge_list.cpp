@@ -10,7 +10,7 @@ namespace prieteni {
 namespace {
 
 // The most relations a network holds: as many as batch mode can announce.
-constexpr std::int64_t kMostRelations = 2147483647;
+constexpr std::size_t kMostRelations = 2147483647;
 
 constexpr const char* kFirstColumn = "utilizatorul din prima coloana";
 constexpr const char* kSecondColumn = "utilizatorul din a doua coloana";
@@ -26,17 +26,10 @@ std::int32_t larger(std::int32_t a, std::int32_t b) {
       ((static_cast<std::uint32_t>(a) ^ static_cast<std::uint32_t>(b)) & mask));
 }
 
-// Notes one more relation of a kind left out, on the line of `reader`'s
-// last token.
-void note(LeftOut& left_out, AnswerReader& reader) {
-  if (left_out.count++ == 0) left_out.first_line = reader.last_token().place.line;
-}
-
 // The relations read so far, as the program counts their users, and the
 // highest user among them.
 struct Relations {
   RelationTable p;
-  std::int64_t m = 0;
   std::int32_t highest = 0;
 };
 
@@ -52,15 +45,10 @@ bool take(Relations& read, std::int32_t a, std::int32_t b, bool from_zero, std::
   }
   const std::int32_t u = from_zero ? counted_as(a, 0) : a;
   const std::int32_t v = from_zero ? counted_as(b, 0) : b;
-  if (!in_one_to(last, u) || !in_one_to(last, v)) {
-    note(found.outside, reader);
-    // Among users numbered from 1, a 0 is always outside.
-    if (!from_zero && (a == 0 || b == 0)) found.zero_outside = true;
-  }
-  if (read.m == kMostRelations) return false;
+  if (!in_one_to(last, u) || !in_one_to(last, v)) note_outside(found, reader, a, b, from_zero);
+  if (read.p.size() == kMostRelations) return false;
   read.highest = larger(read.highest, larger(u, v));
   read.p.push_back({u, v});
-  ++read.m;
   return true;
 }
 

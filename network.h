@@ -243,6 +243,17 @@ class Network {
   Kept kept_;
 };
 
+// The end of the run of ends of the user of *first, in [first, to).
+// REQUIRES: first != to; the ends are grouped, as group_by_user() leaves
+// them.
+template <typename Pointer>
+Pointer run_end(Pointer first, Pointer to) {
+  const std::int32_t u = user_of(*first);
+  Pointer last = first + 1;
+  while (last != to && user_of(*last) == u) ++last;
+  return last;
+}
+
 // Calls visit(u, first, last) for every user u who has an end in [from,
 // to), in their order; [first, last) are his ends, so last - first is his
 // number of friends.
@@ -250,10 +261,8 @@ class Network {
 template <typename Pointer, typename Visit>
 void for_each_user(Pointer from, Pointer to, Visit visit) {
   for (Pointer first = from; first != to;) {
-    const std::int32_t u = user_of(*first);
-    Pointer last = first + 1;
-    while (last != to && user_of(*last) == u) ++last;
-    visit(u, first, last);
+    const Pointer last = run_end(first, to);
+    visit(user_of(*first), first, last);
     first = last;
   }
 }

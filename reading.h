@@ -71,6 +71,22 @@ inline std::int32_t counted_as(std::int32_t u, std::int32_t first_user) {
   return v > 2147483647 ? -2147483647 - 1 : static_cast<std::int32_t>(v);
 }
 
+// Notes one more relation of a kind left out, on the line of `reader`'s
+// last token.
+inline void note(LeftOut& left_out, AnswerReader& reader) {
+  if (left_out.count++ == 0) left_out.first_line = reader.last_token().place.line;
+}
+
+// Notes a relation of users a and b, as the input numbers them (from 0 when
+// `from_zero`), one of whom lies outside the users, on the line of
+// `reader`'s last token.
+inline void note_outside(Findings& found, AnswerReader& reader, std::int32_t a, std::int32_t b,
+                         bool from_zero) {
+  note(found.outside, reader);
+  // Among users numbered from 1, a 0 is always outside.
+  if (!from_zero && (a == 0 || b == 0)) found.zero_outside = true;
+}
+
 // Reads an edge list as `options` say: the network, or nothing when the
 // input failed or was refused (then `refusal` says why) before its end.
 std::optional<Network> read_edge_list(AnswerReader& reader, const Options& options, Findings& found,

@@ -162,10 +162,6 @@ std::size_t count_grouped_ends(GroupedEnds& kept, std::int32_t k, Pack pack) {
   group_by_user(kept);
   End* const ends = kept.ends.data();
   End* const all = ends + kept.ends.size();
-  // For each relation, how many of its ends have at least k friends: it
-  // qualifies when both do. A user with fewer than k friends has fewer than
-  // k qualifying relations, and an end outside 1..n has no friends.
-  LargeVector<std::uint8_t> ends_counted_with_k(k >= 1 ? kept.relations : 0, 0);
   if (k < 1) {
     // Report b lists everyone: the entries are the counts alone.
     std::size_t entries = 0;
@@ -174,6 +170,10 @@ std::size_t count_grouped_ends(GroupedEnds& kept, std::int32_t k, Pack pack) {
     });
     return entries;
   }
+  // For each relation, how many of its ends have at least k friends: it
+  // qualifies when both do. A user with fewer than k friends has fewer than
+  // k qualifying relations, and an end outside 1..n has no friends.
+  LargeVector<std::uint8_t> ends_counted_with_k(kept.relations, 0);
   // A user with fewer than k friends is not listed: his entry takes the
   // place of his first end at once, marked by a bit no end has (relation
   // indices and counts are below 2^31), and the next pass skips his run by
@@ -198,13 +198,11 @@ std::size_t count_grouped_ends(GroupedEnds& kept, std::int32_t k, Pack pack) {
       ends[entries++] = entry;
       continue;
     }
-    const std::int32_t u = user_of(*first);
-    End* last = first + 1;
-    while (last != all && user_of(*last) == u) ++last;
+    End* const last = run_end(first, all);
     std::int64_t f = 0;
     for (const End* e = first; e != last; ++e)
       f += ends_counted_with_k[relation_of(*e)] == 2 ? 1 : 0;
-    ends[entries++] = pack(u, static_cast<std::uint64_t>(last - first), f >= k);
+    ends[entries++] = pack(user_of(*first), static_cast<std::uint64_t>(last - first), f >= k);
     first = last;
   }
   return entries;
