@@ -301,18 +301,7 @@ Outcome run_with(const std::string& input, const Options& options) {
   return {out.str(), err.str(), status};
 }
 
-// The model's options for `options`.
-prieteni_test::ModelOptions modelled(const Options& options) {
-  prieteni_test::ModelOptions m;
-  m.batch = options.mode == Mode::kBatch;
-  m.edges = options.mode == Mode::kEdges;
-  m.k = options.k;
-  m.users = options.users.value_or(-1);
-  m.first_user = options.first_user;
-  m.strict = options.strict;
-  m.table = options.table;
-  return m;
-}
+using prieteni_test::modelled;
 
 TEST(EdgeList, FilesAsCollectionsPublishThem) {
   const std::string typical = "a) 2 2 3 1 \r\nb) 1 2 3 ";
@@ -352,8 +341,15 @@ TEST(EdgeList, FilesAsCollectionsPublishThem) {
        "\r\nAtentie: 1 relatie are un utilizator care nu este printre utilizatorii de la 1 in sus; "
        "ea se numara doar pentru celalalt utilizator; linia 1.\r\nAtentie: 1 pereche a unui "
        "utilizator cu el insusi a fost sarita; linia 2.\r\n"},
-      {"the largest and smallest numbers", "2147483647 1\n-2147483648 2\n", edges(1), "a) 1 1 ",
-       ""},  // the rest of report a: checked by size below
+      {"the largest and smallest numbers, with --users", "2147483647 1\n-2147483648 2\n",
+       [] {
+         Options o = edges(1);
+         o.users = 3;
+         return o;
+       }(),
+       "a) 1 1 0 \r\nb) NU",
+       "\r\nAtentie: 2 relatii au un utilizator care nu este printre utilizatorii de la 1 la 3; "
+       "ele se numara doar pentru celalalt utilizator; prima la linia 1.\r\n"},
       {"the largest number from 0 is no user", "2147483647 1\n", from_zero(edges(1)),
        "a) 0 1 \r\nb) NU",
        "\r\nAtentie: 1 relatie are un utilizator care nu este printre utilizatorii de la 0 in sus; "
@@ -361,14 +357,6 @@ TEST(EdgeList, FilesAsCollectionsPublishThem) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + ", input: " + testing::PrintToString(c.input));
-    if (c.input.rfind("2147483647 1\n-", 0) == 0) {
-      // n = 2147483647: report a is 4 GB; the model counts its size.
-      const prieteni_test::Expected expected =
-          prieteni_test::model(c.input, 1000, modelled(c.options));
-      EXPECT_FALSE(expected.reports_written);
-      EXPECT_EQ(expected.err.substr(0, 40), "\r\nAtentie: 1 relatie are un utilizator c");
-      continue;
-    }
     expect_every_way(c.input, c.options, {c.out, c.err, 0});
     const prieteni_test::Expected expected =
         prieteni_test::model(c.input, 1000000, modelled(c.options));

@@ -373,4 +373,16 @@ Expected model(const std::string& input, long long max_users, const ModelOptions
   return e;
 }
 
+ModelOptions modelled(const prieteni::Options& options) {
+  ModelOptions m;
+  m.batch = options.mode == prieteni::Mode::kBatch;
+  m.edges = options.mode == prieteni::Mode::kEdges;
+  m.k = options.k;
+  m.users = options.users.value_or(-1);
+  m.first_user = options.first_user;
+  m.strict = options.strict;
+  m.table = options.table;
+  return m;
+}
+
 }  // namespace prieteni_test

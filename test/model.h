@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "dialogue.h"
+
 namespace prieteni_test {
 
 // What the program must do with an input.
@@ -37,6 +39,9 @@ struct ModelOptions {
 // edge-list mode a line holds a relation, comments and further columns are
 // passed over, and the first line that is neither ends the run.
 Expected model(const std::string& input, long long max_users, const ModelOptions& options);
+
+// The model's options for the program's `options`.
+ModelOptions modelled(const prieteni::Options& options);
 Expected model(const std::string& input, long long max_users, bool batch = false);
 
 }  // namespace prieteni_test

@@ -76,15 +76,8 @@ bool ends_with(const std::string& text, const std::string& end) {
 void check(const std::string& input, const prieteni::Options& options) {
   using prieteni_test::kUsers;
   const bool dialogue = options.mode == prieteni::Mode::kDialogue;
-  prieteni_test::ModelOptions modelled;
-  modelled.batch = options.mode == prieteni::Mode::kBatch;
-  modelled.edges = options.mode == prieteni::Mode::kEdges;
-  modelled.k = options.k;
-  modelled.users = options.users.value_or(-1);
-  modelled.first_user = options.first_user;
-  modelled.strict = options.strict;
-  modelled.table = options.table;
-  const prieteni_test::Expected expected = prieteni_test::model(input, kMaxSpelledUsers, modelled);
+  const prieteni_test::Expected expected =
+      prieteni_test::model(input, kMaxSpelledUsers, prieteni_test::modelled(options));
   // The model gives the size of the reports, not of a table.
   if (options.table && !expected.reports_written) return;
   // The output's size, from the dialogue and the reports' sizes.
