@@ -107,6 +107,13 @@ bool AnswerReader::refill() {
     note_no_more_input();
     return false;
   }
+  if (progress_ != nullptr) {
+    if (draws_) {
+      progress_->advance(got);
+    } else {
+      progress_->add(got);
+    }
+  }
   token_start_ = nullptr;
   held_from_ += end_ - buf_.data();
   counted_to_ = buf_.data();

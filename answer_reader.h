@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "output.h"
+#include "progress.h"
 
 namespace prieteni {
 
@@ -163,6 +164,23 @@ class AnswerReader {
   // REQUIRES: stop() == Stop::kInputEnded.
   std::int64_t last_line();
 
+  // The line feeds of the input, all read.
+  // REQUIRES: stop() == Stop::kInputEnded.
+  std::int64_t line_feeds_read() {
+    count_lines_to(end_);
+    return line_ - 1;
+  }
+
+  // The offset in the input of the byte after the last token read.
+  std::int64_t offset() const { return held_from_ + (pos_ - buf_.data()); }
+
+  // Notes each block read on `progress`: drawing the line, when `draws`,
+  // on the thread that reads.
+  void report_to(Progress& progress, bool draws) {
+    progress_ = &progress;
+    draws_ = draws;
+  }
+
   // Why reading stopped; kNotStopped while it goes on.
   Stop stop() const { return stop_; }
 
@@ -281,6 +299,9 @@ class AnswerReader {
   // nullptr once the input held has moved on, and kept_ holds it.
   const char* token_start_ = nullptr;
   Token kept_;
+
+  Progress* progress_ = nullptr;
+  bool draws_ = false;
 };
 
 }  // namespace prieteni

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "output.h"
+#include "platform.h"
 #include "process.h"
 
 #ifndef PRIETENI_VERSION
@@ -22,9 +23,9 @@ namespace {
 // The usage text, a line at a time: each ends with the program's line break.
 constexpr std::string_view kHelp[] = {
     "Folosire: prieteni",
-    "          prieteni -b [--first-user F] [--strict] [--table] [FISIER]",
+    "          prieteni -b [--first-user F] [--strict] [--table] [-j N] [-q] [FISIER]",
     "          prieteni -e -k K [--users N] [--first-user F] [--strict] [--table]",
-    "                   [FISIER]",
+    "                   [-j N] [-q] [FISIER]",
     "          prieteni -h | --help | --version",
     "",
     "Analizeaza o retea de prietenie. Scrie numarul de prieteni al fiecarui",
@@ -62,6 +63,12 @@ constexpr std::string_view kHelp[] = {
     "      --table    in locul celor doua rapoarte, cate o linie pe utilizator:",
     "                 numarul lui, numarul lui de prieteni si 1 sau 0 dupa cum",
     "                 este sau nu in raportul b, despartite de taburi",
+    "  -j, --threads N",
+    "                 cate fire de executie citesc un fisier obisnuit, pe bucati,",
+    "                 si numara prietenii (implicit: procesoarele la care",
+    "                 programul are acces); 1 citeste fisierul ca pe o teava",
+    "  -q, --quiet    fara linia de progres pe care o scrie la un terminal, la",
+    "                 iesirea de erori, o rulare care tine mai mult de o secunda",
     "  -h, --help     scrie acest text",
     "      --version  scrie versiunea programului",
     "",
@@ -143,6 +150,14 @@ std::optional<std::string> take_value(Parsed& parsed, std::string_view name,
     if (parsed.file_mode_option.empty()) parsed.file_mode_option = name;
     return std::nullopt;
   }
+  if (name == "-j" || name == "--threads") {
+    if (number < 1) {
+      return "optiunea " + quoted(name) + " ia un numar de la 1 in sus, nu " + quoted(given);
+    }
+    options.threads = static_cast<std::size_t>(number);
+    if (parsed.file_mode_option.empty()) parsed.file_mode_option = name;
+    return std::nullopt;
+  }
   if (name == "--users") {
     options.users = number;
   } else {
@@ -163,6 +178,9 @@ bool take_flag(Parsed& parsed, std::string_view name) {
     parsed.edges = true;
   } else if (name == "--strict" || name == "--table") {
     (name == "--strict" ? options.strict : options.table) = true;
+    if (parsed.file_mode_option.empty()) parsed.file_mode_option = name;
+  } else if (name == "-q" || name == "--quiet") {
+    options.progress = false;
     if (parsed.file_mode_option.empty()) parsed.file_mode_option = name;
   } else if (name == "-h" || name == "--help") {
     parsed.help = true;
@@ -215,7 +233,8 @@ std::optional<std::string> take_argument(Parsed& parsed, int& i, int argc,
   const std::size_t equals =
       argument.substr(0, 2) == "--" ? argument.find('=') : std::string_view::npos;
   const std::string_view name = argument.substr(0, equals);
-  if (name == "-k" || name == "--min-friends" || name == "--users" || name == "--first-user") {
+  if (name == "-k" || name == "--min-friends" || name == "--users" || name == "--first-user" ||
+      name == "-j" || name == "--threads") {
     if (equals != std::string_view::npos)
       return take_value(parsed, name, argument.substr(equals + 1));
     if (i + 1 == argc) return "optiunea " + quoted(name) + " cere o valoare";
@@ -231,6 +250,8 @@ std::optional<std::string> take_argument(Parsed& parsed, int& i, int argc,
 
 Command read_command_line(int argc, const char* const argv[]) {
   Parsed parsed;
+  parsed.command.options.threads = processors();
+  parsed.command.options.progress = true;
   const auto fail = [&parsed](const std::string& what) {
     parsed.command.action = Command::Action::kUsageError;
     parsed.command.complaint = "prieteni: " + what + "; vezi prieteni --help";

@@ -27,7 +27,9 @@ struct Command {
 
 // Reads the arguments after the program's name. Options: -b or --batch,
 // -e or --edges, -k K or --min-friends K, --users N, --first-user F,
-// --strict, --table, -h or --help, --version; a long option's value may
+// --strict, --table, -j N or --threads N (by default the processors the
+// process may run on), -q or --quiet (without it, options.progress is
+// set), -h or --help, --version; a long option's value may
 // also follow it after "=" (--min-friends=2). "--" ends the options. One
 // operand, the file, in batch and edge-list modes. Anything else is a
 // usage error, named by the first argument at fault, or by what is

@@ -11,9 +11,12 @@
 #include <utility>
 
 #include "answer_reader.h"
+#include "file_parts.h"
 #include "network.h"
 #include "output.h"
+#include "platform.h"
 #include "process.h"
+#include "progress.h"
 #include "reading.h"
 #include "reports.h"
 
@@ -272,9 +275,12 @@ struct Ending {
   std::int64_t last_line = 0;  // kInputEnded: the input's last line
 };
 
-// Writes the reports on `net` as `options` say.
-void write_reports_of(Network net, const Options& options, Output& out) {
-  const Tally tallied = tally(std::move(net));
+// Writes the reports on `net` as `options` say; the progress line, if
+// any, goes first.
+void write_reports_of(Network net, const Options& options, Output& out,
+                      std::optional<Progress>& progress) {
+  const Tally tallied = tally(std::move(net), options.threads);
+  if (progress) progress->erase();
   if (options.table) {
     write_table(tallied, out, options.first_user);
   } else {
@@ -283,35 +289,76 @@ void write_reports_of(Network net, const Options& options, Output& out) {
   }
 }
 
+// Reads the network from `reader` as `options` say, on one thread.
+std::optional<Network> read_whole(AnswerReader& reader, Output& out, const Options& options,
+                                  Ending& ending) {
+  if (options.mode == Mode::kDialogue) {
+    Answers<Mode::kDialogue> dialogue(reader, out, options, ending.found, ending.refusal);
+    return read_network(dialogue, options, ending.found);
+  }
+  if (options.mode == Mode::kBatch) {
+    Answers<Mode::kBatch> batch(reader, out, options, ending.found, ending.refusal);
+    return read_network(batch, options, ending.found);
+  }
+  return read_edge_list(reader, options, ending.found, ending.refusal);
+}
+
+// Where `input` is the program's input and a regular file, that file.
+struct Source {
+  StandardInput* input = nullptr;
+  std::optional<RegularFile> file;
+};
+Source source_of(std::istream& input, const Options& options) {
+  Source source;
+  if (options.mode == Mode::kDialogue) return source;
+  source.input = dynamic_cast<StandardInput*>(input.rdbuf());
+  if (source.input != nullptr) source.file = source.input->regular_file();
+  return source;
+}
+
 // Reads the network and writes the reports. Of what may go wrong, the
 // first that applies decides how the run ends: a failed write (nobody saw
 // what came after it), then memory that ran out, then a refused answer or
-// why reading stopped.
-Ending converse(std::istream& input, std::ostream& output, const Options& options) {
+// why reading stopped. A regular file in batch or edge-list mode is read
+// in parts on options.threads threads; when a reading in parts gives way,
+// the file is read again, whole.
+Ending converse(std::istream& input, std::ostream& output, std::ostream& errors,
+                const Options& options) {
   Ending ending;
   ending.found.users.first = options.first_user;
   bool output_failed = false;
   bool out_of_memory = false;
   bool complete = false;
   Stop stop = Stop::kNotStopped;
+  const Source source = source_of(input, options);
+  // Erased when it goes, before any message.
+  std::optional<Progress> progress;
+  if (options.progress && options.mode != Mode::kDialogue) {
+    progress.emplace(errors, source.file ? source.file->end - source.file->start : -1);
+  }
   try {
     Output out(output);
     AnswerReader reader(input, out);
+    if (progress) reader.report_to(*progress, true);
     try {
       std::optional<Network> net;
-      if (options.mode == Mode::kDialogue) {
-        Answers<Mode::kDialogue> dialogue(reader, out, options, ending.found, ending.refusal);
-        net = read_network(dialogue, options, ending.found);
-      } else if (options.mode == Mode::kBatch) {
-        Answers<Mode::kBatch> batch(reader, out, options, ending.found, ending.refusal);
-        net = read_network(batch, options, ending.found);
-      } else {
-        net = read_edge_list(reader, options, ending.found, ending.refusal);
+      bool rewound = true;
+      if (source.file && options.threads > 1) {
+        net = read_in_parts(*source.file, options, cuts_for(*source.file, options.threads),
+                            ending.found, progress ? &*progress : nullptr);
+        if (!net) {
+          rewound = source.input->rewind();
+          if (progress) progress->restart();
+        }
       }
+      if (!net && rewound) net = read_whole(reader, out, options, ending);
       if (!net && reader.stop() == Stop::kInputEnded) ending.last_line = reader.last_line();
       if (net) {
-        write_reports_of(std::move(*net), options, out);
+        if (progress) progress->counting();
+        write_reports_of(std::move(*net), options, out, progress);
         complete = true;
+      } else if (!rewound) {
+        stop = Stop::kInputFailed;
       }
     } catch (const std::bad_alloc&) {
       // Thrown before report a's first byte: the prompts written so far
@@ -320,7 +367,7 @@ Ending converse(std::istream& input, std::ostream& output, const Options& option
     }
     out.flush();
     output_failed = out.failed();
-    stop = reader.stop();
+    if (stop == Stop::kNotStopped) stop = reader.stop();
   } catch (const std::bad_alloc&) {
     out_of_memory = true;  // not even the buffers could be had
   }
@@ -411,7 +458,7 @@ std::string warnings(const Findings& found) {
 }  // namespace
 
 int run(std::istream& input, std::ostream& output, std::ostream& errors, const Options& options) {
-  const Ending ending = converse(input, output, options);
+  const Ending ending = converse(input, output, errors, options);
   if (ending.outcome == Outcome::kComplete) {
     try {
       const std::string said = warnings(ending.found);

@@ -3,6 +3,7 @@
 #ifndef PRIETENI_DIALOGUE_H_
 #define PRIETENI_DIALOGUE_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <optional>
@@ -43,6 +44,12 @@ struct Options {
   bool strict = false;
   // kBatch, kEdges: a table of users in place of the two reports.
   bool table = false;
+  // kBatch, kEdges: the threads that read a regular file, a part each,
+  // and count its network; 1 reads it as a pipe.
+  std::size_t threads = 1;
+  // kBatch, kEdges: a line on `errors` that shows a long run is alive
+  // (progress.h), for `errors` a terminal.
+  bool progress = false;
   // What a message calls the input: empty for standard input, else the
   // name of the file it comes from.
   std::string input_name;

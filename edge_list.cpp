@@ -26,18 +26,11 @@ std::int32_t larger(std::int32_t a, std::int32_t b) {
       ((static_cast<std::uint32_t>(a) ^ static_cast<std::uint32_t>(b)) & mask));
 }
 
-// The relations read so far, as the program counts their users, and the
-// highest user among them.
-struct Relations {
-  RelationTable p;
-  std::int32_t highest = 0;
-};
-
 // Adds to `read` the relation of users a and b of the input, numbered from
 // 0 when `from_zero`, the last user `last`; a self pair, or a user outside,
 // is noted in `found`, on the line of `reader`'s last token. False when the
 // relation is one too many.
-bool take(Relations& read, std::int32_t a, std::int32_t b, bool from_zero, std::int32_t last,
+bool take(EdgesRead& read, std::int32_t a, std::int32_t b, bool from_zero, std::int32_t last,
           Findings& found, AnswerReader& reader) {
   if (a == b) {
     note(found.self_pairs, reader);
@@ -106,21 +99,16 @@ Line read_line(AnswerReader& reader, bool strict, std::int32_t first, std::int32
 
 }  // namespace
 
-std::optional<Network> read_edge_list(AnswerReader& reader, const Options& options, Findings& found,
-                                      std::optional<Refusal>& refusal) {
+bool read_edges(AnswerReader& reader, const Options& options, EdgesRead& read, Findings& found,
+                std::optional<Refusal>& refusal) {
   const std::int32_t first = options.first_user;
-  // Held apart from the relations they could alias.
-  const bool users_given = options.users.has_value();
-  const std::int32_t users = options.users.value_or(0);
-  // With the users not given, none is above the highest read.
-  const std::int32_t last = users_given ? users : 2147483647;
-  found.users.first = first;
-  if (users_given) found.users.last = std::int64_t{users} + first - 1;
+  // Held apart from the relations they could alias; with the users not
+  // given, none is above the highest read.
+  const std::int32_t last = options.users.value_or(2147483647);
   const auto refuse = [&](Refusal::Kind kind, const char* subject) {
     refusal = Refusal{kind, subject, false, reader.last_token()};
-    return std::nullopt;
+    return false;
   };
-  Relations read;
   // Held here, where the loop keeps them in registers.
   const bool from_zero = first == 0;
   const bool strict = options.strict;
@@ -131,8 +119,8 @@ std::optional<Network> read_edge_list(AnswerReader& reader, const Options& optio
     const bool quick = !strict && reader.read_pair(a, b);
     if (!quick) {
       const Line line = read_line(reader, strict, first, last, a, b);
-      if (line.step == Line::Step::kEnded) break;
-      if (line.step == Line::Step::kFailed) return std::nullopt;
+      if (line.step == Line::Step::kEnded) return true;
+      if (line.step == Line::Step::kFailed) return false;
       if (line.step == Line::Step::kRefused) return refuse(line.kind, line.subject);
     }
     if (!take(read, a, b, from_zero, last, found, reader)) {
@@ -140,7 +128,20 @@ std::optional<Network> read_edge_list(AnswerReader& reader, const Options& optio
     }
     if (!quick) reader.skip_line();
   }
-  return Network::from_relations(users_given ? users : read.highest, options.k, std::move(read.p));
+}
+
+void note_users(const Options& options, Findings& found) {
+  found.users.first = options.first_user;
+  if (options.users) found.users.last = std::int64_t{*options.users} + options.first_user - 1;
+}
+
+std::optional<Network> read_edge_list(AnswerReader& reader, const Options& options, Findings& found,
+                                      std::optional<Refusal>& refusal) {
+  note_users(options, found);
+  EdgesRead read;
+  if (!read_edges(reader, options, read, found, refusal)) return std::nullopt;
+  return Network::from_relations(options.users.value_or(read.highest), options.k,
+                                 std::move(read.p));
 }
 
 }  // namespace prieteni

@@ -30,6 +30,7 @@ int main(int argc, char* argv[]) {
       static prieteni::StandardInput standard_input;
       prieteni::Options options = command.options;
       options.input_name = command.file;
+      options.progress = options.progress && prieteni::errors_to_terminal();
       const std::string refused =
           command.file.empty() ? std::string() : standard_input.open(command.file.c_str());
       if (!refused.empty()) {

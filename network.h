@@ -40,6 +40,15 @@ class RelationTable {
   }
   std::size_t size() const { return size_; }
 
+  // Moves the relations of `other` after those held, block by block: no
+  // relation is copied. `other` is then empty.
+  void append(RelationTable&& other) {
+    for (Block& block : other.blocks_) blocks_.push_back(std::move(block));
+    size_ += other.size_;
+    other.blocks_.clear();
+    other.size_ = 0;
+  }
+
   // Calls visit(first, last) for each block in order, as for_each_block(),
   // and gives each block's memory back once it is visited: the table is
   // then empty.

@@ -2,13 +2,16 @@
 // inline in platform.h.
 #include "platform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <ios>
 #include <memory>
+#include <vector>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -19,8 +22,17 @@
 #include <unistd.h>
 #endif
 #ifdef __linux__
+#include <sched.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#endif
+
+// libstdc++ built without a thread library (MinGW-w64's "win32" thread
+// model up to GCC 12) has no std::thread: there the parts run in turn.
+#if defined(__GLIBCXX__) && !defined(_GLIBCXX_HAS_GTHREADS)
+#define PRIETENI_NO_THREADS 1
+#else
+#include <thread>
 #endif
 
 namespace prieteni {
@@ -186,6 +198,31 @@ std::string StandardInput::open(const char* path) {
 }
 // NOLINTEND(concurrency-mt-unsafe)
 
+std::optional<RegularFile> StandardInput::regular_file() {
+#ifdef _WIN32
+  return std::nullopt;
+#else
+  struct stat status {};
+  if (gptr() != egptr() || fstat(descriptor_, &status) != 0 || !S_ISREG(status.st_mode)) {
+    return std::nullopt;
+  }
+  const off_t start = lseek(descriptor_, 0, SEEK_CUR);
+  if (start < 0 || start > status.st_size) return std::nullopt;
+  start_ = start;
+  return RegularFile{descriptor_, start, status.st_size};
+#endif
+}
+
+bool StandardInput::rewind() {
+#ifdef _WIN32
+  return false;
+#else
+  if (lseek(descriptor_, start_, SEEK_SET) != start_) return false;
+  setg(nullptr, nullptr, nullptr);
+  return true;
+#endif
+}
+
 StandardInput::~StandardInput() {
   if (descriptor_ == 0) return;
 #ifdef _WIN32
@@ -219,6 +256,95 @@ void fail_oversized_writes() {
   // take, the signal still ends the program, as it would have.
   static_cast<void>(std::signal(SIGXFSZ, SIG_IGN));
 #endif
+}
+
+}  // namespace prieteni
+
+namespace prieteni {
+
+FileRange::int_type FileRange::underflow() {
+  if (next_ >= to_) return traits_type::eof();
+  const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(to_ - next_, kBufferSize));
+  const long got = read_at(file_, buf_.get(), wanted, next_);
+  if (got < 0) throw std::ios_base::failure("the file cannot be read");
+  if (got == 0) return traits_type::eof();
+  next_ += got;
+  setg(buf_.get(), buf_.get(), buf_.get() + got);
+  return traits_type::to_int_type(*gptr());
+}
+
+std::streamsize FileRange::showmanyc() {
+  return next_ < to_ ? static_cast<std::streamsize>(std::min<std::int64_t>(to_ - next_, kBufferSize))
+                     : -1;
+}
+
+long read_at(const RegularFile& file, char* buf, std::size_t size, std::int64_t offset) {
+#ifdef _WIN32
+  static_cast<void>(file);
+  static_cast<void>(buf);
+  static_cast<void>(size);
+  static_cast<void>(offset);
+  return -1;  // regular_file() gives none on Windows
+#else
+  for (;;) {
+    const ssize_t got = pread(file.descriptor, buf, size, static_cast<off_t>(offset));
+    if (got >= 0 || errno != EINTR) return static_cast<long>(got);
+  }
+#endif
+}
+
+std::size_t processors() {
+#ifdef __linux__
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+    const int count = CPU_COUNT(&allowed);
+    if (count > 0) return static_cast<std::size_t>(count);
+  }
+#endif
+#ifndef PRIETENI_NO_THREADS
+  const unsigned count = std::thread::hardware_concurrency();
+  if (count > 0) return count;
+#endif
+  return 1;
+}
+
+bool errors_to_terminal() {
+#ifdef _WIN32
+  return _isatty(2) != 0;
+#else
+  return isatty(STDERR_FILENO) != 0;
+#endif
+}
+
+void run_together(std::size_t parts, const std::function<void(std::size_t)>& work) {
+  if (parts == 0) return;
+  std::vector<std::exception_ptr> thrown(parts);
+  const auto run = [&](std::size_t i) {
+    try {
+      work(i);
+    } catch (...) {
+      thrown[i] = std::current_exception();
+    }
+  };
+  std::size_t started = 1;
+#ifndef PRIETENI_NO_THREADS
+  std::vector<std::thread> threads;
+  try {
+    threads.reserve(parts);
+    for (; started < parts; ++started) threads.emplace_back(run, started);
+  } catch (const std::exception&) {
+    // No more threads, or no memory for them: the rest run here.
+  }
+#endif
+  run(0);
+  for (std::size_t i = started; i < parts; ++i) run(i);
+#ifndef PRIETENI_NO_THREADS
+  for (std::thread& thread : threads) thread.join();
+#endif
+  for (const std::exception_ptr& e : thrown) {
+    if (e) std::rethrow_exception(e);
+  }
 }
 
 }  // namespace prieteni

@@ -1,11 +1,16 @@
-// What differs by platform, in one place: reading standard input, writes
-// refused for the file's size, and the memory of large buffers.
+// What differs by platform, in one place: reading standard input and
+// files, writes refused for the file's size, the memory of large buffers,
+// terminals, and threads.
 #ifndef PRIETENI_PLATFORM_H_
 #define PRIETENI_PLATFORM_H_
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <new>
+#include <optional>
 #include <streambuf>
 #include <string>
 
@@ -20,6 +25,15 @@ namespace prieteni {
 // from underflow(), which an istream notes as badbit; a read that gives no
 // bytes is the end of the input. On Windows a file, like standard input,
 // is read in text mode.
+// A regular file, read from `start` to `end`: what standard input or a
+// file operand is when several threads can read it at once, each its own
+// part.
+struct RegularFile {
+  int descriptor = -1;
+  std::int64_t start = 0;  // the offset reading starts at
+  std::int64_t end = 0;    // the file's size
+};
+
 class StandardInput : public std::streambuf {
  public:
   // As much as a pipe holds on Linux: one read empties a full pipe.
@@ -35,15 +49,66 @@ class StandardInput : public std::streambuf {
   // as strerror() words it.
   std::string open(const char* path);
 
+  // The file read, where it is a regular file that threads can read in
+  // parts, and nothing has been read yet; otherwise nothing. Never on
+  // Windows, whose text mode changes the bytes read.
+  std::optional<RegularFile> regular_file();
+  // Reads again from where reading started; false when the input cannot.
+  // REQUIRES: regular_file() returned a file.
+  bool rewind();
+
  protected:
   int_type underflow() override;
 
  private:
   int descriptor_ = 0;
+  std::int64_t start_ = 0;  // where rewind() reads from
   // A member, not a heap block: the program keeps its StandardInput in
   // static storage, where nothing can fail to be allocated.
   std::array<char, kBufferSize> buf_{};
 };
+
+// Reads bytes [from, to) of a regular file, as StandardInput reads its
+// input: blocks of at most kBufferSize bytes, a read error thrown from
+// underflow(). Says how many bytes are left to read (showmanyc()), so that
+// a reader never waits on it. Holds its buffer on the heap: one for each
+// thread that reads a part.
+class FileRange : public std::streambuf {
+ public:
+  static constexpr std::size_t kBufferSize = StandardInput::kBufferSize;
+
+  FileRange(const RegularFile& file, std::int64_t from, std::int64_t to)
+      : file_(file), next_(from), to_(to) {}
+
+ protected:
+  int_type underflow() override;
+  std::streamsize showmanyc() override;
+
+ private:
+  RegularFile file_;
+  std::int64_t next_;  // the offset of the next byte to read
+  std::int64_t to_;
+  std::unique_ptr<char[]> buf_ = std::make_unique<char[]>(kBufferSize);
+};
+
+// Reads up to `size` bytes of a regular file at `offset`: how many were
+// read, 0 at its end, -1 on an error.
+long read_at(const RegularFile& file, char* buf, std::size_t size, std::int64_t offset);
+
+// The number of processors the process may run on: its affinity where the
+// system tells it, else the machine's; at least 1.
+std::size_t processors();
+
+// True when standard error is a terminal, or a console on Windows.
+bool errors_to_terminal();
+
+// Calls work(0), work(1), ..., work(parts - 1), each on a thread of its
+// own, work(0) on the calling thread, and returns when all are done. Where
+// the toolchain has no threads, or the system gives no more, they run one
+// after the other on the calling thread: the same results. An exception
+// thrown by a call is thrown again here, once all are done; the first in
+// order of parts, when several are.
+void run_together(std::size_t parts, const std::function<void(std::size_t)>& work);
 
 // Makes a write refused for the file's size (ulimit -f) fail like any other
 // write, where the system would otherwise end the program with a signal.

@@ -87,6 +87,23 @@ inline void note_outside(Findings& found, AnswerReader& reader, std::int32_t a, 
   if (!from_zero && (a == 0 || b == 0)) found.zero_outside = true;
 }
 
+// The relations of an edge list read so far, as the program counts their
+// users, and the highest user among them.
+struct EdgesRead {
+  RelationTable p;
+  std::int32_t highest = 0;
+};
+
+// Reads the lines of an edge list as `options` say, from `reader` to the
+// end of its input, into `read`, noting in `found` what is left out: true
+// when the input ended; false when it failed, or a line was refused (then
+// `refusal` says why).
+bool read_edges(AnswerReader& reader, const Options& options, EdgesRead& read, Findings& found,
+                std::optional<Refusal>& refusal);
+
+// Notes in `found` the users' numbers that `options` give.
+void note_users(const Options& options, Findings& found);
+
 // Reads an edge list as `options` say: the network, or nothing when the
 // input failed or was refused (then `refusal` says why) before its end.
 std::optional<Network> read_edge_list(AnswerReader& reader, const Options& options, Findings& found,

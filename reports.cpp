@@ -75,31 +75,58 @@ std::size_t slot(std::int32_t n, std::int32_t u) {
   return in_one_to(n, u) ? index(u) : static_cast<std::size_t>(std::max(n, 0));
 }
 
-// Calls visit(r) for each relation r of `p`, in the order entered. The
-// relations are read in order, their users anywhere in tables larger than
-// the cache when n is large: the slots of a relation's users in `table` are
+// Relations [first, last) of a table: some of a block, or all.
+struct Span {
+  const Relation* first;
+  const Relation* last;
+};
+using Spans = std::vector<Span>;
+
+// The relations of `p` in `parts` runs of spans, in order, the runs of
+// about equal numbers of relations.
+std::vector<Spans> split_relations(const RelationTable& p, std::size_t parts) {
+  std::vector<Spans> runs(parts);
+  const std::size_t total = p.size();
+  std::size_t before = 0;  // the relations of the blocks before
+  p.for_each_block([&](const Relation* first, const Relation* last) {
+    const auto size = static_cast<std::size_t>(last - first);
+    // Run t takes relations [total * t / parts, total * (t + 1) / parts).
+    for (std::size_t t = 0; t < parts; ++t) {
+      const std::size_t from = std::max(total * t / parts, before);
+      const std::size_t to = std::min(total * (t + 1) / parts, before + size);
+      if (from < to) runs[t].push_back({first + (from - before), first + (to - before)});
+    }
+    before += size;
+  });
+  return runs;
+}
+
+// Calls visit(r) for each relation r of `spans`, in order. The relations
+// are read in order, their users anywhere in tables larger than the cache
+// when n is large: the slots of a relation's users in `table` are
 // prefetched (prefetch_for_write()) kAhead relations before it is visited,
 // so that many trips to memory overlap, where the processor alone overlaps
 // those of a few relations.
 constexpr std::ptrdiff_t kAhead = 32;
 template <typename Visit>
-void for_each_relation_prefetching(std::int32_t n, const RelationTable& p,
-                                   const std::int32_t* table, Visit visit) {
-  p.for_each_block([&](const Relation* first, const Relation* last) {
-    for (const Relation* r = first; r != last; ++r) {
+void for_each_relation_prefetching(std::int32_t n, const Spans& spans, const std::int32_t* table,
+                                   Visit visit) {
+  for (const Span& span : spans) {
+    const Relation* const last = span.last;
+    for (const Relation* r = span.first; r != last; ++r) {
       if (last - r > kAhead) {
         prefetch_for_write(table + slot(n, r[kAhead][0]));
         prefetch_for_write(table + slot(n, r[kAhead][1]));
       }
       visit(*r);
     }
-  });
+  }
 }
 
 // unp[u - 1] += the friends of each user u of the relations `p` among n
 // users. unp[n] may be prefetched, never written. `n` is a copy, apart
 // from the counts it could alias.
-void count_friends(std::int32_t n, const RelationTable& p, std::int32_t* unp) {
+void count_friends(std::int32_t n, const Spans& p, std::int32_t* unp) {
   for_each_relation_prefetching(n, p, unp, [&](const Relation& r) {
     if (in_one_to(n, r[0])) ++unp[index(r[0])];
     if (in_one_to(n, r[1])) ++unp[index(r[1])];
@@ -109,22 +136,27 @@ void count_friends(std::int32_t n, const RelationTable& p, std::int32_t* unp) {
 // The bit of user index i in a set of users, 64 to a word.
 bool in_set(const std::uint64_t* set, std::size_t i) { return (set[i / 64] >> (i % 64) & 1U) != 0; }
 
-// f[u - 1] += the relations of each user u of `p` whose ends both have at
-// least k friends, from their friend counts unp; f[n] takes what is added
-// for ends outside 1..n, who have no friends: fewer than k >= 1.
-// `with_k` has room for n + 1 bits, all clear.
-//
-// The relations are read in the order entered, their users anywhere: the
-// users with k friends are first noted in a set of a bit each, 32 times
-// smaller than unp, which the cache holds where it would not hold unp; the
-// counts of f are prefetched, as in count_friends(). `n` and `k` are copies,
-// apart from the counts they could alias.
-void count_qualifying(std::int32_t n, std::int32_t k, const RelationTable& p,
-                      const std::int32_t* unp, std::int32_t* f, std::uint64_t* with_k) {
-  const auto users = static_cast<std::size_t>(std::max(n, 0));
-  for (std::size_t i = 0; i < users; ++i) {
+// Notes in `with_k` the users with index in [from, to) who have at least k
+// friends, from their friend counts unp: the bit of index i is bit i % 64 of
+// with_k[i / 64]. `from` is a multiple of 64, or `to` is.
+void mark_with_k(std::int32_t k, const std::int32_t* unp, std::size_t from, std::size_t to,
+                 std::uint64_t* with_k) {
+  for (std::size_t i = from; i < to; ++i) {
     with_k[i / 64] |= std::uint64_t{unp[i] >= k ? 1U : 0U} << (i % 64);
   }
+}
+
+// f[u - 1] += the relations of each user u of `p` whose ends both have at
+// least k friends, as `with_k` notes them (mark_with_k()); f[n] takes what
+// is added for ends outside 1..n, who have no friends: fewer than k >= 1.
+//
+// The relations are read in the order entered, their users anywhere: the
+// users with k friends are noted in a set of a bit each, 32 times smaller
+// than unp, which the cache holds where it would not hold unp; the counts
+// of f are prefetched, as in count_friends(). `n` is a copy, apart from the
+// counts it could alias.
+void count_qualifying(std::int32_t n, const Spans& p, std::int32_t* f,
+                      const std::uint64_t* with_k) {
   for_each_relation_prefetching(n, p, f, [&](const Relation& r) {
     const std::size_t a = slot(n, r[0]);
     const std::size_t b = slot(n, r[1]);
@@ -134,22 +166,72 @@ void count_qualifying(std::int32_t n, std::int32_t k, const RelationTable& p,
   });
 }
 
+// The threads that count a network of `users` users and `relations`
+// relations kept as tables, of `threads` at hand: each but the first holds
+// a table of 4 bytes a user, together at most half what the relations take
+// and 64 MiB whatever they take; and each counts 65536 relations at least,
+// below which a thread costs more than it saves.
+std::size_t threads_for_tables(std::size_t users, std::size_t relations, std::size_t threads) {
+  constexpr std::size_t kFewest = std::size_t{1} << 16;
+  constexpr std::size_t kAlways = std::size_t{64} << 20;
+  const std::size_t table = 4 * (users + 1);
+  const std::size_t room = std::max(4 * relations, kAlways);
+  threads = std::min(threads, std::max<std::size_t>(relations / kFewest, 1));
+  return std::max<std::size_t>(std::min(threads, room / table + 1), 1);
+}
+
 // The tallies of a network kept as tables: unp[u - 1] is the friend
 // count of user u, f[u - 1] his number of relations whose ends both have at
 // least k friends. One buffer of 8 bytes a user rather than two of 4: from
 // 65536 users on, 512 KiB, it is placed on huge pages, with one page fault
 // for every 262144 users, where two tables would stay in plain memory, with
 // a fault for every 1024 users, up to 131072 users.
-LargeVector<std::int32_t> count_in_tables(Network& net) {
+//
+// On several threads, each counts a run of the relations: the first into
+// the tables, each other into a table of its own, 4 bytes a user, which are
+// then added to the tables a range of users on each thread.
+LargeVector<std::int32_t> count_in_tables(Network& net, std::size_t threads) {
   const auto users = static_cast<std::size_t>(std::max(net.n(), 0));
+  const auto& p = std::get<RelationTable>(net.kept());
+  threads = threads_for_tables(users, p.size(), threads);
   LargeVector<std::int32_t> tables(2 * users + 1, 0);
   std::int32_t* const unp = tables.data();
   std::int32_t* const f = tables.data() + users;
-  const auto& p = std::get<RelationTable>(net.kept());
-  count_friends(net.n(), p, unp);
+  const std::vector<Spans> runs = split_relations(p, threads);
+  std::vector<LargeVector<std::int32_t>> own(threads);
+  // The table thread t counts into: his own, but the first thread's.
+  const auto table_of = [&](std::size_t t, std::int32_t* first) {
+    return t == 0 ? first : own[t].data();
+  };
+  // Adds the threads' own tables to `first`, and clears them.
+  const auto add_up = [&](std::int32_t* first) {
+    run_together(threads, [&](std::size_t t) {
+      const std::size_t from = users * t / threads;
+      const std::size_t to = users * (t + 1) / threads;
+      for (std::size_t j = 1; j < threads; ++j) {
+        std::int32_t* const counts = own[j].data();
+        for (std::size_t i = from; i < to; ++i) first[i] += counts[i];
+        std::fill(counts + from, counts + to, 0);
+      }
+    });
+  };
+  run_together(threads, [&](std::size_t t) {
+    if (t != 0) own[t].assign(users + 1, 0);
+    count_friends(net.n(), runs[t], table_of(t, unp));
+  });
+  if (threads > 1) add_up(unp);
   if (net.k() >= 1) {
-    LargeVector<std::uint64_t> with_k(users / 64 + 1, 0);
-    count_qualifying(net.n(), net.k(), p, unp, f, with_k.data());
+    const std::size_t words = users / 64 + 1;
+    LargeVector<std::uint64_t> with_k(words, 0);
+    run_together(threads, [&](std::size_t t) {
+      const std::size_t from = std::min(words * t / threads * 64, users);
+      const std::size_t to = std::min(words * (t + 1) / threads * 64, users);
+      mark_with_k(net.k(), unp, from, to, with_k.data());
+    });
+    run_together(threads, [&](std::size_t t) {
+      count_qualifying(net.n(), runs[t], table_of(t, f), with_k.data());
+    });
+    if (threads > 1) add_up(f);
   }
   return tables;
 }
@@ -220,9 +302,9 @@ Tally::Tally(std::int32_t n, std::int32_t k, const std::vector<Entry>& entries)
   }
 }
 
-Tally tally(Network net) {
+Tally tally(Network net, std::size_t threads) {
   if (net.counting() == Counting::kByTables) {
-    return {net.n(), net.k(), count_in_tables(net)};
+    return {net.n(), net.k(), count_in_tables(net, threads)};
   }
   auto& kept = std::get<GroupedEnds>(net.kept());
   // A lambda, which the compiler inlines where a pointer to the function

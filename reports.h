@@ -114,7 +114,7 @@ class Tally {
   Tally(std::int32_t n, std::int32_t k, Entries entries)
       : n_(n), k_(k), kept_(std::move(entries)) {}
 
-  friend Tally tally(Network net);
+  friend Tally tally(Network net, std::size_t threads);
 
   std::int32_t n_;
   std::int32_t k_;
@@ -124,8 +124,10 @@ class Tally {
 // Counts the friends of every user of `net` and whom report b lists, as
 // net.counting() says; takes the network's memory for the tally. All the
 // memory both reports need is taken here, before either is written: when
-// it runs out, std::bad_alloc is thrown.
-Tally tally(Network net);
+// it runs out, std::bad_alloc is thrown. A network kept as tables is
+// counted on up to `threads` threads, each beyond the first with a table
+// of 4 bytes a user of its own: the same tally.
+Tally tally(Network net, std::size_t threads = 1);
 
 // Writes report a: "a) " followed by each friend count, each followed by
 // " ".

@@ -149,7 +149,8 @@ TEST(ProgramRun, PeakMemoryFollowsTheRelationsWhateverTheUsers) {
   // (the program, its buffers). Enough relations that they outweigh the 16
   // MiB: a buffer that holds its old and new blocks as it grows shows.
   // Written to a file in pieces: the child's peak memory counts what this
-  // process holds when it forks.
+  // process holds when it forks. On two threads, the second holds 4 bytes
+  // a user more while it counts tables, and 256 KiB of buffers.
   constexpr long kRelations = 3000000;
   const struct {
     const char* name;
@@ -174,10 +175,17 @@ TEST(ProgramRun, PeakMemoryFollowsTheRelationsWhateverTheUsers) {
     Streams streams;
     streams.stdin_path = input.path();
     streams.stdout_path = "/dev/null";
-    const Finished run = run_program({"--batch"}, "", streams, 60);
-    EXPECT_EQ(run.status, 0);
-    const double bound = c.bytes_a_relation * kRelations + c.bytes_a_user * c.n + (16 << 20);
-    EXPECT_LT(static_cast<double>(run.max_rss_kib) * 1024, bound);
+    for (const int threads : {1, 2}) {
+      SCOPED_TRACE(threads == 1 ? "one thread" : "two threads");
+      const Finished run =
+          run_program({"--batch", "--threads", std::to_string(threads)}, "", streams, 60);
+      EXPECT_EQ(run.status, 0);
+      const double second_thread =
+          threads == 1 ? 0 : (c.bytes_a_user > 0 ? 4.0 * c.n : 0) + (256 << 10);
+      const double bound =
+          c.bytes_a_relation * kRelations + c.bytes_a_user * c.n + (16 << 20) + second_thread;
+      EXPECT_LT(static_cast<double>(run.max_rss_kib) * 1024, bound);
+    }
   }
 }
 

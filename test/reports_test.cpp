@@ -191,6 +191,45 @@ TEST(Reports, AlikeBothWaysWhereTheChoiceChanges) {
   }
 }
 
+TEST(Reports, AlikeOnAnyNumberOfThreads) {
+  // Enough relations for three threads to count them (65536 each at least),
+  // among users few, many, and more than the relations, with ends outside
+  // 1..n; the threads' own tables are added up by ranges of users that
+  // split the users unevenly.
+  std::mt19937 random(17);
+  for (const std::int32_t n : {1000, 100003, 500000}) {
+    for (const std::int32_t k : {0, 1, 3}) {
+      SCOPED_TRACE("n = " + std::to_string(n) + ", k = " + std::to_string(k));
+      std::vector<Relation> relations;
+      while (relations.size() < 3 * 65536 + 77) {
+        const auto pick = [&] {
+          const auto r = static_cast<std::uint32_t>(random());
+          // One end in 64 outside: 0, -1 or n + 1.
+          if (r % 64 == 0) return static_cast<std::int32_t>(r % 3) - 1 + (r % 3 == 2 ? n : 0);
+          return static_cast<std::int32_t>(r % static_cast<std::uint32_t>(n)) + 1;
+        };
+        const Relation r{pick(), pick()};
+        if (r[0] != r[1]) relations.push_back(r);
+      }
+      const auto reports_on = [&](std::size_t threads) {
+        Network net(n, k, Counting::kByTables);
+        for (const Relation& r : relations) net.add(r);
+        const Tally counted = prieteni::tally(std::move(net), threads);
+        std::ostringstream text;
+        prieteni::Output out(text);
+        prieteni::write_report_a(counted, out);
+        prieteni::write_report_b(counted, out);
+        out.flush();
+        return text.str();
+      };
+      const std::string one = reports_on(1);
+      EXPECT_TRUE(same_bytes(reports_on(2), one)) << "two threads";
+      EXPECT_TRUE(same_bytes(reports_on(3), one)) << "three threads";
+      EXPECT_TRUE(same_bytes(reports_on(8), one)) << "eight threads, three of which count";
+    }
+  }
+}
+
 }  // namespace
 
 namespace {

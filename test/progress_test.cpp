@@ -1,0 +1,69 @@
+// The progress line: what it says, when it is drawn, and how it goes.
+#include "progress.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+namespace {
+
+using prieteni::Progress;
+using std::chrono::milliseconds;
+
+constexpr std::int64_t kMiB = std::int64_t{1} << 20;
+
+TEST(Progress, SaysWhatIsReadTheRateAndTheTimeLeft) {
+  EXPECT_EQ(Progress::line(256 * kMiB, 1024 * kMiB, 2.0),
+            "Citit 256,0 MiB din 1024,0 MiB (25 %), 128,0 MiB/s, mai sunt 6 s");
+  EXPECT_EQ(Progress::line(kMiB / 10, 200 * kMiB, 1.0),
+            "Citit 0,1 MiB din 200,0 MiB (0 %), 0,1 MiB/s, mai sunt 33 min 20 s");
+  // A pipe: no size, no time left.
+  EXPECT_EQ(Progress::line(3 * kMiB + kMiB / 2, -1, 1.0), "Citit 3,5 MiB, 3,5 MiB/s");
+  // All read: nothing left to tell.
+  EXPECT_EQ(Progress::line(kMiB, kMiB, 1.0), "Citit 1,0 MiB din 1,0 MiB (100 %), 1,0 MiB/s");
+}
+
+TEST(Progress, DrawnAfterASecondAtMostFourTimesASecondThenErased) {
+  std::ostringstream errors;
+  const Progress::Clock::time_point start{};
+  {
+    Progress progress(errors, 4 * kMiB, start);
+    progress.advance(kMiB, start + milliseconds(999));
+    EXPECT_EQ(errors.str(), "") << "before a second";
+    progress.advance(kMiB, start + milliseconds(1000));
+    const std::string first = "Citit 2,0 MiB din 4,0 MiB (50 %), 2,0 MiB/s, mai sunt 1 s";
+    EXPECT_EQ(errors.str(), "\r" + first);
+    progress.advance(kMiB / 2, start + milliseconds(1249));
+    EXPECT_EQ(errors.str(), "\r" + first) << "a quarter of a second later";
+    progress.advance(0, start + milliseconds(1250));
+    // As long as the line before it: written over it.
+    const std::string second = "Citit 2,5 MiB din 4,0 MiB (62 %), 2,0 MiB/s, mai sunt 1 s";
+    EXPECT_EQ(errors.str(), "\r" + first + "\r" + second);
+    errors.str("");
+    // Shorter: blanks over the rest of the line before it.
+    progress.counting(start + milliseconds(1500));
+    const std::string counting = "Citit 2,5 MiB in 2 s; se numara prietenii";
+    EXPECT_EQ(errors.str(), "\r" + counting + std::string(second.size() - counting.size(), ' ') +
+                                "\r" + counting);
+    errors.str("");
+    progress.erase();
+    EXPECT_EQ(errors.str(), "\r" + std::string(counting.size(), ' ') + "\r");
+    errors.str("");
+  }
+  EXPECT_EQ(errors.str(), "") << "erased once";
+}
+
+TEST(Progress, AShortRunShowsNothing) {
+  std::ostringstream errors;
+  const Progress::Clock::time_point start{};
+  {
+    Progress progress(errors, -1, start);
+    progress.advance(kMiB, start + milliseconds(500));
+    progress.counting(start + milliseconds(900));
+    progress.erase();
+  }
+  EXPECT_EQ(errors.str(), "");
+}
+
+}  // namespace
