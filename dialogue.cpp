@@ -331,9 +331,11 @@ Ending converse(std::istream& input, std::ostream& output, std::ostream& errors,
   bool complete = false;
   Stop stop = Stop::kNotStopped;
   const Source source = source_of(input, options);
-  // Erased when it goes, before any message.
+  // Erased when it goes, before any message. Not where answers are typed:
+  // it would be drawn over them.
   std::optional<Progress> progress;
-  if (options.progress && options.mode != Mode::kDialogue) {
+  if (options.progress && options.mode != Mode::kDialogue &&
+      !(source.input != nullptr && source.input->is_terminal())) {
     progress.emplace(errors, source.file ? source.file->end - source.file->start : -1);
   }
   try {

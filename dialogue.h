@@ -48,7 +48,7 @@ struct Options {
   // and count its network; 1 reads it as a pipe.
   std::size_t threads = 1;
   // kBatch, kEdges: a line on `errors` that shows a long run is alive
-  // (progress.h), for `errors` a terminal.
+  // (progress.h), for `errors` a terminal; never while the input is one.
   bool progress = false;
   // What a message calls the input: empty for standard input, else the
   // name of the file it comes from.

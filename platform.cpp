@@ -213,6 +213,14 @@ std::optional<RegularFile> StandardInput::regular_file() {
 #endif
 }
 
+bool StandardInput::is_terminal() const {
+#ifdef _WIN32
+  return _isatty(descriptor_) != 0;
+#else
+  return isatty(descriptor_) != 0;
+#endif
+}
+
 bool StandardInput::rewind() {
 #ifdef _WIN32
   return false;

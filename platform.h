@@ -53,6 +53,9 @@ class StandardInput : public std::streambuf {
   // parts, and nothing has been read yet; otherwise nothing. Never on
   // Windows, whose text mode changes the bytes read.
   std::optional<RegularFile> regular_file();
+  // True when the input is a terminal, or a console on Windows.
+  bool is_terminal() const;
+
   // Reads again from where reading started; false when the input cannot.
   // REQUIRES: regular_file() returned a file.
   bool rewind();

@@ -90,6 +90,23 @@ class TempFile {
   std::string path_;
 };
 
+// A new folder under /tmp, removed with all it holds when it goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// The first `most` bytes of the file at `path`; empty when it cannot be
+// read.
+std::string read_file(const std::string& path, std::size_t most = std::size_t{1} << 20);
+
 }  // namespace prieteni_test
 
 #endif  // PRIETENI_TEST_PROGRAM_RUNNER_H_

@@ -425,6 +425,64 @@ TEST(BatchProgram, EveryTranscriptAndRefusalByteForByte) {
       EXPECT_EQ(run.status, t.status);
     }
   }
+  // From a regular file, which threads read in parts.
+  for (const auto& t : runs) {
+    SCOPED_TRACE(t.name + ", from a file, input: " + testing::PrintToString(t.input));
+    const prieteni_test::TempFile input;
+    std::ofstream(input.path(), std::ios::binary) << t.input;
+    Streams streams;
+    streams.stdin_path = input.path();
+    const Finished run = run_program({"-b", "-j", "2"}, "", streams);
+    EXPECT_EQ(run.out, as_written(t.out));
+    EXPECT_EQ(run.err, as_written(t.err));
+    EXPECT_EQ(run.status, t.status);
+  }
+}
+
+TEST(ThreadsProgram, TheSameBytesOnAnyNumberOfThreads) {
+  // 2.5 MB of relations, ten parts of 256 KiB, among 60000 users, with an
+  // end outside the users in every 500; a copy as an edge list, with a
+  // comment and a self pair; a copy refused in its last part.
+  const prieteni_test::TempFile batch;
+  const prieteni_test::TempFile edges;
+  const prieteni_test::TempFile refused;
+  {
+    std::mt19937 random(23);
+    std::string relations;
+    for (int h = 0; h < 200000; ++h) {
+      const auto a = static_cast<long>(random() % 60000) + 1;
+      const auto b = h % 500 == 7 ? 60001 : static_cast<long>(random() % 60000) + 1;
+      relations += std::to_string(a) + " " + std::to_string(b == a ? b % 60000 + 1 : b) + "\n";
+    }
+    std::ofstream(batch.path(), std::ios::binary) << "60000 200000 3\n" << relations;
+    std::ofstream(edges.path(), std::ios::binary) << "# edges\n" << relations << "5 5\n";
+    std::ofstream(refused.path(), std::ios::binary)
+        << "60000 200000 3\n" << relations.substr(0, relations.size() - 40) << "1 x\n";
+  }
+  const std::vector<std::vector<std::string>> runs = {
+      {"-b", batch.path()},
+      {"-b", "--first-user", "0", "--table", batch.path()},
+      {"-e", "-k", "2", edges.path()},
+      {"-e", "-k", "2", "--users", "50000", edges.path()},
+      {"-b", refused.path()},
+      {"-b", "--strict", batch.path()},
+  };
+  for (const std::vector<std::string>& arguments : runs) {
+    SCOPED_TRACE(testing::PrintToString(arguments));
+    std::vector<std::string> one = arguments;
+    one.insert(one.begin(), {"--threads", "1"});
+    const Finished expected = run_program(one, "");
+    EXPECT_FALSE(expected.out.empty() && expected.err.empty());
+    for (const char* threads : {"2", "3", "8"}) {
+      SCOPED_TRACE(std::string("threads: ") + threads);
+      std::vector<std::string> many = arguments;
+      many.insert(many.begin(), {"-j", threads});
+      const Finished run = run_program(many, "");
+      EXPECT_TRUE(prieteni_test::same_bytes(run.out, expected.out));
+      EXPECT_EQ(run.err, expected.err);
+      EXPECT_EQ(run.status, expected.status);
+    }
+  }
 }
 
 TEST(BatchProgram, FailuresAreNamedAsInTheDialogue) {

@@ -42,8 +42,15 @@ constexpr std::size_t kMaxScreen = std::size_t{1} << 20;
 // the same terminal. With `option`, the program runs with that argument.
 class Terminal {
  public:
+  // A shell runs `script` at the terminal, the program's path in $0.
+  struct Script {
+    std::string text;
+  };
+  explicit Terminal(const Script& script) : Terminal("", nullptr, script.text.c_str(), nullptr, true) {}
+
   explicit Terminal(const std::string& typed_ahead = "", const char* stdout_path = nullptr,
-                    const char* then = nullptr, const char* option = nullptr) {
+                    const char* then = nullptr, const char* option = nullptr,
+                    bool script_only = false) {
     const std::string& program = prieteni_test::program_under_test().path;
     int slave = -1;
     if (openpty(&master_, &slave, nullptr, nullptr, nullptr) != 0) return;
@@ -63,7 +70,7 @@ class Terminal {
         close(fd);
       }
       if (then != nullptr) {
-        const std::string script = std::string("\"$0\"; ") + then;
+        const std::string script = script_only ? then : std::string("\"$0\"; ") + then;
         execl("/bin/sh", "sh", "-c", script.c_str(), program.c_str(), static_cast<char*>(nullptr));
       } else {
         execl(program.c_str(), program.c_str(), option, static_cast<char*>(nullptr));
@@ -262,6 +269,71 @@ TEST_F(TerminalTest, BatchModeReadsToCtrlD) {
   std::string rest;
   EXPECT_EQ(t.exit_status(rest), 0);
   EXPECT_EQ(rest, "a) 1 1 \r\nb) 1 2 ");
+}
+
+// A batch input that arrives through a pipe in two pieces, 1.5 s apart:
+// a run of more than a second. `ending` follows the second piece.
+std::string slow_batch(const std::string& folder, const std::string& options,
+                       const std::string& ending) {
+  return "{ printf '3 2 1\\n1 2\\n'; sleep 1.5; printf '" + ending + "'; } | \"$0\" --batch " +
+         options + " > " + folder + "/out";
+}
+
+// The screen after a slow batch run, and what it wrote on standard output.
+struct Screen {
+  int status = -1;
+  std::string shown;
+  std::string out;
+};
+Screen run_slowly(const std::string& options, const std::string& ending,
+                  const std::string& errors_to = "") {
+  const prieteni_test::TempDir folder;
+  Terminal t(Terminal::Script{slow_batch(folder.path(), options, ending) + errors_to});
+  Screen screen;
+  if (!t.started()) return screen;
+  screen.status = t.exit_status(screen.shown);
+  screen.out = prieteni_test::read_file(folder.path() + "/out");
+  return screen;
+}
+
+TEST_F(TerminalTest, AProgressLineShowsALongBatchRunThenGoes) {
+  const Screen screen = run_slowly("", "2 3\\n");
+  EXPECT_EQ(screen.status, 0);
+  EXPECT_EQ(screen.out, "a) 1 2 1 \r\nb) 1 2 3 ");
+  // Drawn after a second, at a read, then as friends are counted, over the
+  // line before; then erased, the cursor back at the start of the line.
+  const std::string first = "\rCitit 0,0 MiB, 0,0 MiB/s";
+  const std::string counting = "\rCitit 0,0 MiB in 2 s; se numara prietenii";
+  ASSERT_EQ(screen.shown.substr(0, first.size()), first) << screen.shown;
+  const std::size_t at = screen.shown.find(counting);
+  ASSERT_NE(at, std::string::npos) << screen.shown;
+  EXPECT_EQ(screen.shown.substr(at + counting.size()),
+            "\r" + std::string(counting.size() - 1, ' ') + "\r");
+}
+
+TEST_F(TerminalTest, TheProgressLineGoesBeforeAMessage) {
+  const Screen screen = run_slowly("", "2\\n");
+  EXPECT_EQ(screen.status, 1);
+  EXPECT_EQ(screen.out, "");
+  const std::string message =
+      "Intrarea s-a incheiat la linia 3, dupa 1 din 2 relatii anuntate; nu se scrie niciun "
+      "raport.";
+  const std::size_t at = screen.shown.find("\r\n" + message);
+  ASSERT_NE(at, std::string::npos) << screen.shown;
+  // The line, then blanks over it, then the message.
+  EXPECT_EQ(screen.shown.substr(0, 7), "\rCitit ");
+  EXPECT_EQ(screen.shown[at - 1], '\r');
+  EXPECT_EQ(screen.shown[at - 2], ' ');
+}
+
+TEST_F(TerminalTest, NoProgressLineWhenQuietOrWhenErrorsGoToAFile) {
+  EXPECT_EQ(run_slowly("--quiet", "2 3\\n").shown, "");
+  EXPECT_EQ(run_slowly("-q", "2 3\\n").shown, "");
+  const prieteni_test::TempDir folder;
+  const Screen to_file = run_slowly("", "2 3\\n", " 2> " + folder.path() + "/errors");
+  EXPECT_EQ(to_file.status, 0);
+  EXPECT_EQ(to_file.shown, "");
+  EXPECT_EQ(prieteni_test::read_file(folder.path() + "/errors"), "");
 }
 
 TEST_F(TerminalTest, UnwritableOutputEndsTheRunWithoutWaitingForAnAnswer) {
