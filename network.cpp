@@ -76,30 +76,8 @@ void sort_by_low_bits(End* ends, std::size_t count, int low_bits, End* scratch) 
   const int width = std::min(low_bits, kBucketBits);
   const int shift = 32 + low_bits - width;
   const std::size_t buckets = std::size_t{1} << width;
-  // Bucket b is to hold ends start[b] to start[b + 1]; those before next[b]
-  // are in place.
-  std::vector<std::size_t> start(buckets + 1, 0);
-  for (std::size_t i = 0; i < count; ++i) ++start[digit(ends[i], shift, width) + 1];
-  std::partial_sum(start.begin(), start.end(), start.begin());
-  std::vector<std::size_t> next(start.begin(), start.end() - 1);
-  for (std::size_t b = 0; b < buckets; ++b) {
-    // Four ends at a time from the first not in place in bucket b, each
-    // swapped with the end at the next free place of its own bucket: the
-    // four swaps do not wait on each other, where an end at a time, each
-    // swap waits for the digit of the end the last one displaced. An end
-    // swapped into b stays to be dealt again, unless it belongs there.
-    while (start[b + 1] - next[b] >= 4) {
-      End* const first = ends + next[b];
-      const std::array<std::size_t, 4> d = {
-          digit(first[0], shift, width), digit(first[1], shift, width),
-          digit(first[2], shift, width), digit(first[3], shift, width)};
-      for (std::size_t j = 0; j < 4; ++j) std::swap(first[j], ends[next[d[j]]++]);
-    }
-    while (next[b] < start[b + 1]) {
-      End& e = ends[next[b]];
-      std::swap(e, ends[next[digit(e, shift, width)]++]);
-    }
-  }
+  std::vector<std::size_t> start(buckets + 1);
+  deal_into_buckets(ends, count, start, [=](End e) { return digit(e, shift, width); });
   for (std::size_t b = 0; b < buckets; ++b) {
     sort_by_low_bits(ends + start[b], start[b + 1] - start[b], low_bits - width, scratch);
   }

@@ -2,6 +2,7 @@
 #ifndef PRIETENI_NETWORK_H_
 #define PRIETENI_NETWORK_H_
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -251,6 +252,38 @@ class Network {
   std::int32_t k_;
   Kept kept_;
 };
+
+// Deals the `count` values at `items` into buckets, in place: bucket b is
+// to hold those whose bucket_of() is b, from start[b] to start[b + 1];
+// start.size() is one more than the buckets. Each value is swapped straight
+// into its bucket (an American flag sort): no memory besides `start`.
+template <typename T, typename BucketOf>
+void deal_into_buckets(T* items, std::size_t count, std::vector<std::size_t>& start,
+                       BucketOf bucket_of) {
+  const std::size_t buckets = start.size() - 1;
+  std::fill(start.begin(), start.end(), 0);
+  for (std::size_t i = 0; i < count; ++i) ++start[bucket_of(items[i]) + 1];
+  for (std::size_t b = 0; b < buckets; ++b) start[b + 1] += start[b];
+  // Bucket b holds those before next[b] in place.
+  std::vector<std::size_t> next(start.begin(), start.end() - 1);
+  for (std::size_t b = 0; b < buckets; ++b) {
+    // Four values at a time from the first not in place in bucket b, each
+    // swapped with the value at the next free place of its own bucket: the
+    // four swaps do not wait on each other, where a value at a time, each
+    // swap waits for the bucket of the value the last one displaced. A
+    // value swapped into b stays to be dealt again, unless it belongs there.
+    while (start[b + 1] - next[b] >= 4) {
+      T* const first = items + next[b];
+      const std::array<std::size_t, 4> d = {bucket_of(first[0]), bucket_of(first[1]),
+                                            bucket_of(first[2]), bucket_of(first[3])};
+      for (std::size_t j = 0; j < 4; ++j) std::swap(first[j], items[next[d[j]]++]);
+    }
+    while (next[b] < start[b + 1]) {
+      T& v = items[next[b]];
+      std::swap(v, items[next[bucket_of(v)]++]);
+    }
+  }
+}
 
 // The end of the run of ends of the user of *first, in [first, to).
 // REQUIRES: first != to; the ends are grouped, as group_by_user() leaves

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <numeric>
 #include <string_view>
 #include <vector>
 
@@ -166,6 +167,94 @@ void count_qualifying(std::int32_t n, const Spans& p, std::int32_t* f,
   });
 }
 
+// Counting by ranges of users. Where the count tables outgrow the cache,
+// each count is a trip to memory, as the relations name users anywhere:
+// the ends are first dealt into ranges of 2^kRangeBits users, 256 KiB of
+// counts, which a core's cache holds, then counted range by range.
+constexpr int kRangeBits = 16;
+
+// Adds one to table[i] for each user index i of the `count` at `ends`,
+// dealt into ranges first; `start` has room for a range more than the
+// table holds.
+void count_by_ranges(std::uint32_t* ends, std::size_t count, std::int32_t* table,
+                     std::vector<std::size_t>& start) {
+  deal_into_buckets(ends, count, start,
+                    [](std::uint32_t i) { return static_cast<std::size_t>(i >> kRangeBits); });
+  // The ranges stand in increasing order.
+  for (std::size_t i = 0; i < count; ++i) ++table[ends[i]];
+}
+
+// The ranges of a table of `users` users, and one more.
+std::vector<std::size_t> range_starts(std::size_t users) {
+  return std::vector<std::size_t>((users >> kRangeBits) + 2);
+}
+
+// Adds one to table[i] for each user index i of the `count` at `ends`,
+// dealt into ranges in `dealt` first, which has room for them; `start`
+// has room for a range more than the table holds.
+void count_by_ranges(const std::uint32_t* ends, std::size_t count, std::uint32_t* dealt,
+                     std::int32_t* table, std::vector<std::size_t>& start) {
+  std::fill(start.begin(), start.end(), 0);
+  for (std::size_t i = 0; i < count; ++i) ++start[(ends[i] >> kRangeBits) + 1];
+  std::partial_sum(start.begin(), start.end(), start.begin());
+  for (std::size_t i = 0; i < count; ++i) dealt[start[ends[i] >> kRangeBits]++] = ends[i];
+  // The ranges stand in increasing order.
+  for (std::size_t i = 0; i < count; ++i) ++table[dealt[i]];
+}
+
+// unp[u - 1] += the friends of each user u of the relations `p` among n
+// users, counted by ranges, chunk by chunk, in `scratch`: room for `users`
+// + 1 ends, half of them a chunk, the other half where it is dealt; all
+// zeros again when it is done.
+void count_friends_by_ranges(std::int32_t n, const RelationTable& p, std::int32_t* unp,
+                             std::int32_t* scratch) {
+  const auto users = static_cast<std::size_t>(std::max(n, 0));
+  const std::size_t chunk = std::max<std::size_t>(users / 2, 1);
+  auto* const ends = reinterpret_cast<std::uint32_t*>(scratch);
+  std::uint32_t* const dealt = ends + chunk;
+  std::vector<std::size_t> start = range_starts(users);
+  std::size_t filled = 0;
+  p.for_each_block([&](const Relation* first, const Relation* last) {
+    for (const Relation* r = first; r != last; ++r) {
+      for (const std::int32_t u : *r) {
+        if (!in_one_to(n, u)) continue;
+        ends[filled++] = static_cast<std::uint32_t>(index(u));
+        if (filled == chunk) {
+          count_by_ranges(ends, filled, dealt, unp, start);
+          filled = 0;
+        }
+      }
+    }
+  });
+  count_by_ranges(ends, filled, dealt, unp, start);
+  std::fill(scratch, scratch + users + 1, 0);
+}
+
+// f[u - 1] += the relations of each user u of `p` whose ends both have at
+// least k friends, as `with_k` notes them (mark_with_k()), counted by
+// ranges. The relations are gone when it is done: each block of them gives
+// its memory back once its qualifying ends are taken.
+void count_qualifying_by_ranges(std::int32_t n, RelationTable& p, std::int32_t* f,
+                                const std::uint64_t* with_k) {
+  GrowingBuffer<std::uint32_t> ends;
+  p.release_each_block([&](const Relation* first, const Relation* last) {
+    for (const Relation* r = first; r != last; ++r) {
+      if (last - r > kAhead) {
+        prefetch_for_write(with_k + slot(n, r[kAhead][0]) / 64);
+        prefetch_for_write(with_k + slot(n, r[kAhead][1]) / 64);
+      }
+      const std::size_t a = slot(n, (*r)[0]);
+      const std::size_t b = slot(n, (*r)[1]);
+      if (in_set(with_k, a) && in_set(with_k, b)) {
+        ends.push_back(static_cast<std::uint32_t>(a));
+        ends.push_back(static_cast<std::uint32_t>(b));
+      }
+    }
+  });
+  std::vector<std::size_t> start = range_starts(static_cast<std::size_t>(std::max(n, 0)));
+  count_by_ranges(ends.data(), ends.size(), f, start);
+}
+
 // The threads that count a network of `users` users and `relations`
 // relations kept as tables, of `threads` at hand: each but the first holds
 // a table of 4 bytes a user, together at most half what the relations take
@@ -190,13 +279,23 @@ std::size_t threads_for_tables(std::size_t users, std::size_t relations, std::si
 // On several threads, each counts a run of the relations: the first into
 // the tables, each other into a table of its own, 4 bytes a user, which are
 // then added to the tables a range of users on each thread.
-LargeVector<std::int32_t> count_in_tables(Network& net, std::size_t threads) {
+LargeVector<std::int32_t> count_in_tables(Network& net, std::size_t threads, bool by_ranges) {
   const auto users = static_cast<std::size_t>(std::max(net.n(), 0));
-  const auto& p = std::get<RelationTable>(net.kept());
-  threads = threads_for_tables(users, p.size(), threads);
+  auto& p = std::get<RelationTable>(net.kept());
   LargeVector<std::int32_t> tables(2 * users + 1, 0);
   std::int32_t* const unp = tables.data();
   std::int32_t* const f = tables.data() + users;
+  if (by_ranges) {
+    // f is the scratch for the friends until it counts.
+    count_friends_by_ranges(net.n(), p, unp, f);
+    if (net.k() >= 1) {
+      LargeVector<std::uint64_t> with_k(users / 64 + 1, 0);
+      mark_with_k(net.k(), unp, 0, users, with_k.data());
+      count_qualifying_by_ranges(net.n(), p, f, with_k.data());
+    }
+    return tables;
+  }
+  threads = threads_for_tables(users, p.size(), threads);
   const std::vector<Spans> runs = split_relations(p, threads);
   std::vector<LargeVector<std::int32_t>> own(threads);
   // The table thread t counts into: his own, but the first thread's.
@@ -302,9 +401,15 @@ Tally::Tally(std::int32_t n, std::int32_t k, const std::vector<Entry>& entries)
   }
 }
 
-Tally tally(Network net, std::size_t threads) {
+bool counts_by_ranges(std::int32_t n) {
+  return static_cast<std::size_t>(std::max(n, 0)) * 4 > kTablesInCache;
+}
+
+Tally tally(Network net, std::size_t threads, RangeCounting ranges) {
   if (net.counting() == Counting::kByTables) {
-    return {net.n(), net.k(), count_in_tables(net, threads)};
+    const bool by_ranges = ranges == RangeCounting::kBySize ? counts_by_ranges(net.n())
+                                                            : ranges == RangeCounting::kAlways;
+    return {net.n(), net.k(), count_in_tables(net, threads, by_ranges)};
   }
   auto& kept = std::get<GroupedEnds>(net.kept());
   // A lambda, which the compiler inlines where a pointer to the function

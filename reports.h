@@ -12,6 +12,21 @@
 
 namespace prieteni {
 
+// Whether a network kept as tables is counted by ranges of users.
+enum class RangeCounting {
+  kBySize,  // where its tables outgrow the cache: counts_by_ranges()
+  kAlways,
+  kNever,
+};
+
+// The size of the friend counts above which they are counted by ranges of
+// users: 4 bytes a user, and the cache of this size or less holds them no
+// longer. Measured (bench/README.md).
+inline constexpr std::size_t kTablesInCache = std::size_t{32} << 20;
+
+// True when the tables of n users are counted by ranges of users.
+bool counts_by_ranges(std::int32_t n);
+
 // What the two reports say about a network:
 //
 // Report a: the friend count of each user 1..n, in order: the number of
@@ -114,7 +129,7 @@ class Tally {
   Tally(std::int32_t n, std::int32_t k, Entries entries)
       : n_(n), k_(k), kept_(std::move(entries)) {}
 
-  friend Tally tally(Network net, std::size_t threads);
+  friend Tally tally(Network net, std::size_t threads, RangeCounting ranges);
 
   std::int32_t n_;
   std::int32_t k_;
@@ -125,9 +140,10 @@ class Tally {
 // net.counting() says; takes the network's memory for the tally. All the
 // memory both reports need is taken here, before either is written: when
 // it runs out, std::bad_alloc is thrown. A network kept as tables is
-// counted on up to `threads` threads, each beyond the first with a table
-// of 4 bytes a user of its own: the same tally.
-Tally tally(Network net, std::size_t threads = 1);
+// counted by ranges of users as `ranges` says, with no more memory; or on
+// up to `threads` threads, each beyond the first with a table of 4 bytes a
+// user of its own. Every way gives the same tally.
+Tally tally(Network net, std::size_t threads = 1, RangeCounting ranges = RangeCounting::kBySize);
 
 // Writes report a: "a) " followed by each friend count, each followed by
 // " ".

@@ -230,6 +230,51 @@ TEST(Reports, AlikeOnAnyNumberOfThreads) {
   }
 }
 
+TEST(Reports, AlikeCountedByRangesOfUsersOrNot) {
+  // Counted by ranges of 65536 users, or as the relations come: users below,
+  // at and past the edges of the ranges, ends outside 1..n; then networks
+  // on both sides of the size where the choice turns.
+  const auto reports_by = [](const Entered& entered, prieteni::RangeCounting ranges) {
+    Network net(entered.n, entered.k, Counting::kByTables);
+    for (const Relation& r : entered.relations) net.add(r);
+    const Tally counted = prieteni::tally(std::move(net), 1, ranges);
+    std::ostringstream text;
+    prieteni::Output out(text);
+    prieteni::write_report_a(counted, out);
+    prieteni::write_report_b(counted, out);
+    out.flush();
+    return text.str();
+  };
+  const std::int32_t turn = static_cast<std::int32_t>(prieteni::kTablesInCache / 4);
+  EXPECT_FALSE(prieteni::counts_by_ranges(turn));
+  EXPECT_TRUE(prieteni::counts_by_ranges(turn + 1));
+  std::mt19937 random(19);
+  for (const std::int32_t n : {1, 2, 3, 65535, 65536, 65537, 200000, turn, turn + 1}) {
+    for (const std::int32_t k : {0, 1, 2}) {
+      SCOPED_TRACE("n = " + std::to_string(n) + ", k = " + std::to_string(k));
+      Entered entered{n, k, {}};
+      const std::int32_t users[] = {1, 2, 65536, 65537, n / 2, n - 1, n, n + 1, 0, -7};
+      for (int h = 0; h < 3000; ++h) {
+        const auto pick = [&] {
+          const auto r = static_cast<std::uint32_t>(random());
+          return r % 2 == 0 ? users[r / 2 % 10]
+                            : static_cast<std::int32_t>(r / 2 % static_cast<std::uint32_t>(n)) + 1;
+        };
+        const Relation r{pick(), pick()};
+        if (r[0] != r[1]) entered.relations.push_back(r);
+      }
+      const std::string as_they_come = reports_by(entered, prieteni::RangeCounting::kNever);
+      EXPECT_TRUE(same_bytes(reports_by(entered, prieteni::RangeCounting::kAlways), as_they_come));
+      EXPECT_TRUE(same_bytes(reports_by(entered, prieteni::RangeCounting::kBySize), as_they_come));
+      if (n <= 65537) {
+        const prieteni_test::Expected expected =
+            prieteni_test::model(as_input(entered), n, /*batch=*/true);
+        EXPECT_TRUE(same_bytes(as_they_come, expected.out));
+      }
+    }
+  }
+}
+
 }  // namespace
 
 namespace {
