@@ -7,9 +7,12 @@
 #
 #   bench/run.sh           the full sizes (a million relations)
 #   bench/run.sh --quick   small sizes, figures only: keeps the script working
+#   bench/run.sh --ranges  the counting alone, by ranges of users or not
 #   bench/run.sh --large   a network shaped like a real one, 2^23 users and
-#                          2^27 relations: 2.1 GB of answers, some 4 GB of
-#                          disk and memory, a few minutes
+#                          2^27 relations (2.1 GB of answers), and 2^28
+#                          relations among 2^27 users numbered at random
+#                          (4.7 GB): some 7 GB of disk, 3.5 GB of memory,
+#                          a quarter of an hour
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,13 +22,21 @@ runs=60
 judge=1
 case "$mode" in
   full | --large) ;;
+  --ranges)
+    # The counting alone, by ranges of users and as the relations come,
+    # users numbered at random from 2^18 to 2^26, 2n relations: where the
+    # choice turns. Some 2 GB of memory, a few minutes.
+    cmake --preset release >/dev/null
+    cmake --build --preset release --target bench_ranges >/dev/null
+    exec build/release/bench_ranges 18 26
+    ;;
   --quick)
     scale=100
     runs=5
     judge=0
     ;;
   *)
-    echo "usage: bench/run.sh [--quick | --large]" >&2
+    echo "usage: bench/run.sh [--quick | --large | --ranges]" >&2
     exit 2
     ;;
 esac
@@ -49,44 +60,52 @@ machine() {
 
 if [ "$mode" = --large ]; then
   # The R-MAT network of the Graph500 benchmark at scale 23, edge factor 16,
-  # made again when the generator's source is newer than it; against it,
-  # the dense network of the full sizes: a million relations among 100000
-  # users.
+  # and users numbered at random, 2^27 of them with 2^28 relations (4.7 GB
+  # of answers): each made again when the generator's source is newer than
+  # it. Against them, the dense network of the full sizes: a million
+  # relations among 100000 users. All on one thread, whose CPU time is the
+  # program's work alone.
   large="$data/rmat23.in"
+  uniform="$data/uniform27.in"
   if [ ! -s "$large" ] || [ bench/generate.cpp -nt "$large" ]; then
     "$data/generate" --rmat 23 134217728 10 42 >"$large.part"
     mv "$large.part" "$large"
   fi
+  if [ ! -s "$uniform" ] || [ bench/generate.cpp -nt "$uniform" ]; then
+    "$data/generate" 134217728 268435456 10 42 >"$uniform.part"
+    mv "$uniform.part" "$uniform"
+  fi
   "$data/generate" 100000 1000000 2 42 >"$data/dense.in"
   machine
-  python3 - "$prieteni" "$large" "$data/dense.in" <<'PY'
+  python3 - "$prieteni" "$data/dense.in" "$large" "$uniform" <<'PY'
 import os, statistics, subprocess, sys, time
 
-prieteni, large, dense = sys.argv[1:]
+prieteni, dense, large, uniform = sys.argv[1:]
 
 def header(path):
     with open(path, "rb") as f:
         users, relations = (int(f.readline()) for _ in range(2))
     return users, relations
 
-def cpu_and_elapsed(path):
-    # CPU seconds (user + system) and elapsed seconds of a batch run, from
-    # the kernel's account of the process, to the microsecond.
+def times(path):
+    # CPU seconds (user + system), system seconds and elapsed seconds of a
+    # batch run on one thread, from the kernel's account of the process.
     with open(path, "rb") as stdin, open(os.devnull, "wb") as stdout:
         start = time.perf_counter()
-        child = subprocess.Popen([prieteni, "--batch"], stdin=stdin, stdout=stdout)
+        child = subprocess.Popen([prieteni, "--batch", "--threads", "1"], stdin=stdin,
+                                 stdout=stdout)
         _, status, usage = os.wait4(child.pid, 0)
         elapsed = time.perf_counter() - start
     if status != 0:
         sys.exit(f"prieteni --batch < {path}: status {status}")
-    return usage.ru_utime + usage.ru_stime, elapsed
+    return usage.ru_utime + usage.ru_stime, usage.ru_stime, elapsed
 
 def peak_kib(path):
     # Peak KiB of a batch run, from GNU time: a process forked from python
     # would count python's memory in its own.
     with open(path, "rb") as stdin, open(os.devnull, "wb") as stdout:
-        done = subprocess.run(["/usr/bin/time", "-f", "%M", prieteni, "--batch"], stdin=stdin,
-                              stdout=stdout, stderr=subprocess.PIPE, check=True)
+        done = subprocess.run(["/usr/bin/time", "-f", "%M", prieteni, "--batch", "--threads", "1"],
+                              stdin=stdin, stdout=stdout, stderr=subprocess.PIPE, check=True)
     return int(done.stderr.split()[-1])
 
 def cat_seconds(path):
@@ -95,42 +114,42 @@ def cat_seconds(path):
         subprocess.run(["cat", path], stdout=stdout, check=True)
         return time.perf_counter() - start
 
-def median_run(path, times):
-    # Peak KiB, and the median CPU and elapsed seconds of `times` runs.
-    runs = [cpu_and_elapsed(path) for _ in range(times)]
-    return (peak_kib(path),) + tuple(statistics.median(r[i] for r in runs) for i in range(2))
-
 verdict = 0
 def check(what, holds):
     global verdict
     print(("meets:  " if holds else "misses: ") + what)
     verdict |= 0 if holds else 1
 
-n, m = header(large)
 dense_n, dense_m = header(dense)
-cat_seconds(large)  # the input in the page cache, as for the runs
-dense_peak, dense_cpu, _ = median_run(dense, 21)
-peak, cpu, elapsed = median_run(large, 3)
-cat = statistics.median(cat_seconds(large) for _ in range(3))
-size = os.path.getsize(large)
-per_relation = cpu / m * 1e9
-dense_per_relation = dense_cpu / dense_m * 1e9
-bound = 8.5 * m + 8 * n + 16 * 2**20
-print(f"R-MAT, {n} users, {m} relations, k = 10 ({size / 1e9:.2f} GB of answers), "
-      "batch mode, output to /dev/null; medians of 3 runs")
-print(f"  peak memory {peak / 1024:.0f} MiB: {peak * 1024 / m:.2f} bytes a relation in all, "
-      f"{(peak * 1024 - 8 * n) / m:.2f} besides 8 bytes a user "
-      f"(allowed: {bound / 2**20:.0f} MiB, 8.5 bytes a relation, 8 a user and 16 MiB)")
-print(f"  CPU {cpu:.2f} s (user + system): {per_relation:.1f} ns a relation; "
-      f"elapsed {elapsed:.2f} s")
-print(f"  input read at {size / elapsed / 1e6:.0f} MB/s; cat reads it at {size / cat / 1e6:.0f} MB/s")
+dense_runs = [times(dense) for _ in range(21)]
+dense_per_relation = statistics.median(r[0] for r in dense_runs) / dense_m * 1e9
 print(f"the dense network, {dense_n} users, {dense_m} relations (median of 21 runs): "
-      f"CPU {dense_cpu * 1000:.1f} ms, {dense_per_relation:.1f} ns a relation, "
-      f"peak {dense_peak / 1024:.1f} MiB")
-ratio = per_relation / dense_per_relation
-check(f"CPU a relation at most twice the dense network's ({ratio:.2f})", ratio <= 2)
-check(f"peak memory within 8.5 bytes a relation, 8 a user and 16 MiB ({peak / 1024:.0f} MiB)",
-      peak * 1024 <= bound)
+      f"CPU {dense_per_relation:.1f} ns a relation, peak {peak_kib(dense) / 1024:.1f} MiB")
+for path, name, most in ((large, "R-MAT", 2), (uniform, "users numbered at random", 2.5)):
+    n, m = header(path)
+    cat_seconds(path)  # the input in the page cache, as for the runs
+    runs = [times(path) for _ in range(3)]
+    cpu = statistics.median(r[0] for r in runs)
+    elapsed = statistics.median(r[2] for r in runs)
+    systems = sorted(r[1] for r in runs)
+    peak = peak_kib(path)
+    cat = statistics.median(cat_seconds(path) for _ in range(3))
+    size = os.path.getsize(path)
+    per_relation = cpu / m * 1e9
+    bound = 8.5 * m + 8 * n + 16 * 2**20
+    print(f"{name}, {n} users, {m} relations, k = 10 ({size / 1e9:.2f} GB of answers), "
+          "batch mode, output to /dev/null; medians of 3 runs")
+    print(f"  peak memory {peak / 1024:.0f} MiB: {peak * 1024 / m:.2f} bytes a relation in all, "
+          f"{(peak * 1024 - 8 * n) / m:.2f} besides 8 bytes a user "
+          f"(allowed: {bound / 2**20:.0f} MiB, 8.5 bytes a relation, 8 a user and 16 MiB)")
+    print(f"  CPU {cpu:.2f} s (user + system): {per_relation:.1f} ns a relation; "
+          f"system {systems[0]:.2f} to {systems[-1]:.2f} s; elapsed {elapsed:.2f} s")
+    print(f"  input read at {size / elapsed / 1e6:.0f} MB/s; cat reads it at {size / cat / 1e6:.0f} MB/s")
+    ratio = per_relation / dense_per_relation
+    check(f"{name}: CPU a relation at most {most} times the dense network's ({ratio:.2f})",
+          ratio <= most)
+    check(f"{name}: peak memory within 8.5 bytes a relation, 8 a user and 16 MiB "
+          f"({peak / 1024:.0f} MiB)", peak * 1024 <= bound)
 sys.exit(verdict)
 PY
   exit
@@ -218,13 +237,13 @@ for c in "${spread_cases[@]:1}"; do
   row "$users users, $relations relations, k = $k" "$(ms "$dense")" "$(ms "${took[$name]}")" \
     "${spread_ratio[$name]}" "${peak[$name]}" "$faults"
 done
-# Batch mode against the dialogue on the dense network, both through a pipe
-# as a person would use them, and against the floor: cat reading the same
-# input through a pipe.
+# Batch mode on one thread against the dialogue on the dense network, both
+# through a pipe as a person would use them, and against the floor: cat
+# reading the same input through a pipe.
 read -r dialogue batch < <(medians "$prieteni < $data/dense.in | cat > /dev/null" \
-  "$prieteni --batch < $data/dense.in | cat > /dev/null")
+  "$prieteni --batch --threads 1 < $data/dense.in | cat > /dev/null")
 read -r batch_floor batch_again < <(medians "cat $data/dense.in | cat > /dev/null" \
-  "$prieteni --batch < $data/dense.in | cat > /dev/null")
+  "$prieteni --batch --threads 1 < $data/dense.in | cat > /dev/null")
 batch_ratio=$(ratio "$batch" "$dialogue")
 echo "batch mode on the dense network: $(ms "$batch") ms against the dialogue's" \
   "$(ms "$dialogue") ms, ratio $batch_ratio; against cat, $(ms "$batch_again") ms to" \
@@ -256,6 +275,83 @@ if [ -x "$libcxx" ]; then
   echo "the large network built with libc++, against this build: $(ms "$with_libcxx") ms against" \
     "$(ms "$native") ms, ratio $(ratio "$with_libcxx" "$native")"
 fi
+# Threads: a regular file read in parts and counted on one thread and on
+# two, the dense network and an R-MAT network of 2^22 users and 2^26
+# relations (1 GB of answers, made again when the generator's source is
+# newer than it): medians of wall and CPU time, in alternating runs. Two
+# threads cannot take less than what two runs of one thread side by side
+# take against one alone, whatever the program: that is the machine's own
+# floor, printed beside. The progress line, drawn at a terminal, against
+# --quiet, both through script(1), which gives standard error a terminal.
+rmat22="$data/rmat22.in"
+[ "$scale" = 1 ] || rmat22="$data/rmat15.in"
+if [ ! -s "$rmat22" ] || [ bench/generate.cpp -nt "$rmat22" ]; then
+  if [ "$scale" = 1 ]; then
+    "$data/generate" --rmat 22 67108864 10 42 >"$rmat22.part"
+  else
+    "$data/generate" --rmat 15 524288 10 42 >"$rmat22.part"
+  fi
+  mv "$rmat22.part" "$rmat22"
+fi
+threads_runs=$((scale == 1 ? 21 : 3))
+python3 - "$prieteni" "$threads_runs" "$data/dense.in" "$rmat22" <<'PY' >"$data/threads.out"
+import os, statistics, subprocess, sys, time
+
+prieteni, runs, files = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
+
+def run(command, stderr=None):
+    # Elapsed and CPU seconds (user + system), from the kernel's account.
+    with open(os.devnull, "wb") as out:
+        start = time.perf_counter()
+        child = subprocess.Popen(command, stdout=out, stderr=stderr)
+        _, status, usage = os.wait4(child.pid, 0)
+        elapsed = time.perf_counter() - start
+    if status != 0:
+        sys.exit(f"{command}: status {status}")
+    return elapsed, usage.ru_utime + usage.ru_stime
+
+def side_by_side(command):
+    with open(os.devnull, "wb") as out:
+        start = time.perf_counter()
+        children = [subprocess.Popen(command, stdout=out) for _ in range(2)]
+        for child in children:
+            child.wait()
+        return time.perf_counter() - start
+
+def pair(first, second, times):
+    # Medians of alternating runs: a slow spell of a shared machine weighs
+    # on both alike.
+    a, b = [], []
+    for _ in range(times):
+        a.append(run(first))
+        b.append(run(second))
+    return [tuple(statistics.median(r[i] for r in runs) for i in range(2)) for runs in (a, b)]
+
+for path in files:
+    name = os.path.basename(path)
+    one_thread = [prieteni, "--batch", "--threads", "1", path]
+    (wall1, cpu1), (wall2, cpu2) = pair(one_thread, [prieteni, "--batch", "--threads", "2", path], runs)
+    alone = statistics.median(run(one_thread)[0] for _ in range(max(runs // 3, 3)))
+    together = statistics.median(side_by_side(one_thread) for _ in range(max(runs // 3, 3)))
+    print(f"{name} {wall1} {cpu1} {wall2} {cpu2} {together / (2 * alone)}")
+dense = files[0]
+script = lambda quiet: ["script", "-qec", f"{prieteni} --batch --threads 1 {quiet} {dense} > /dev/null",
+                        "/dev/null"]
+(shown, _), (quiet, _) = pair(script(""), script("--quiet"), runs)
+print(f"progress {shown} {quiet}")
+PY
+declare -A wall_ratio
+echo "threads, from a file, to /dev/null (medians of $threads_runs alternating runs):"
+while read -r name wall1 cpu1 wall2 cpu2 floor; do
+  if [ "$name" = progress ]; then
+    progress_ratio=$(ratio "$wall1" "$cpu1")
+    echo "  the progress line at a terminal against --quiet, dense network, one thread:"       "$(ms "$wall1") ms against $(ms "$cpu1") ms, ratio $progress_ratio"
+    continue
+  fi
+  wall_ratio[$name]=$(ratio "$wall2" "$wall1")
+  printf -v floor_ratio '%.2f' "$floor"
+  echo "  $name: 1 thread $(ms "$wall1") ms (CPU $(ms "$cpu1") ms), 2 threads $(ms "$wall2") ms"     "(CPU $(ms "$cpu2") ms): wall ratio ${wall_ratio[$name]}; the machine's floor $floor_ratio"
+done <"$data/threads.out"
 growth=$(ratio "${took[large]}" "${took[tenth]}")
 echo "growth from the tenth to the large network: $growth times"
 echo "100 users, 100 relations: $(ms "$classic_alone") ms; no users, no relations: $(ms "$start") ms" \
@@ -302,6 +398,12 @@ done
 check "n = 200000000 peak at most 16 MiB" "${peak[sparse]} <= 16 * 1024"
 check "100 users, 100 relations cost about as much as starting" "$classic_alone <= 1.2 * $start"
 check "batch mode at most half the dialogue's time ($batch_ratio)" "$batch_ratio <= 0.5"
+for name in "${!wall_ratio[@]}"; do
+  aim "$name on two threads at most 0.65 of one thread's wall time (${wall_ratio[$name]})" \
+    "${wall_ratio[$name]} <= 0.65"
+  check "$name on two threads faster than on one (${wall_ratio[$name]})" "${wall_ratio[$name]} < 1"
+done
+aim "the progress line costs no measurable time ($progress_ratio)" "$progress_ratio <= 1.02"
 for c in "${spread_cases[@]}"; do
   read -r name users relations k <<<"$c"
   check "edge-list mode on $name at most 1.1 times batch mode (${edges_ratio[$name]})" \
