@@ -275,11 +275,11 @@ struct Ending {
   std::int64_t last_line = 0;  // kInputEnded: the input's last line
 };
 
-// Writes the reports on `net` as `options` say; the progress line, if
-// any, goes first.
-void write_reports_of(Network net, const Options& options, Output& out,
+// Writes the reports on `net` as `options` say, counted on `threads`
+// threads; the progress line, if any, goes first.
+void write_reports_of(Network net, const Options& options, std::size_t threads, Output& out,
                       std::optional<Progress>& progress) {
-  const Tally tallied = tally(std::move(net), options.threads);
+  const Tally tallied = tally(std::move(net), threads);
   if (progress) progress->erase();
   if (options.table) {
     write_table(tallied, out, options.first_user);
@@ -345,9 +345,12 @@ Ending converse(std::istream& input, std::ostream& output, std::ostream& errors,
     try {
       std::optional<Network> net;
       bool rewound = true;
+      // A network read in parts is counted on as many threads.
+      std::size_t threads = 1;
       if (source.file && options.threads > 1) {
         net = read_in_parts(*source.file, options, cuts_for(*source.file, options.threads),
                             ending.found, progress ? &*progress : nullptr);
+        if (net) threads = options.threads;
         if (!net) {
           rewound = source.input->rewind();
           if (progress) progress->restart();
@@ -357,7 +360,7 @@ Ending converse(std::istream& input, std::ostream& output, std::ostream& errors,
       if (!net && reader.stop() == Stop::kInputEnded) ending.last_line = reader.last_line();
       if (net) {
         if (progress) progress->counting();
-        write_reports_of(std::move(*net), options, out, progress);
+        write_reports_of(std::move(*net), options, threads, out, progress);
         complete = true;
       } else if (!rewound) {
         stop = Stop::kInputFailed;

@@ -652,6 +652,8 @@ TEST(CommandLine, OptionsAndArguments) {
        "utilizator\tprieteni\traportul_b\n1\t1\t1\n2\t1\t1\n",
        "",
        0},
+      {{"-b", "-j", "3", "--quiet"}, typical, "", 0},
+      {{"-e", "-k", "1", "--threads=1", "-q"}, typical, "", 0},
       {{"-b", "--first-user=0", "--strict"},
        "",
        "\r\nLinia 1, coloana 9: \"2\", raspunsul pentru al doilea utilizator al relatiei 1, nu "
@@ -702,6 +704,23 @@ TEST(CommandLine, OptionsAndArguments) {
        "",
        "prieteni: optiunea \"--strict\" merge doar cu \"--batch\" sau \"--edges\"" + see_help,
        2},
+      {{"-b", "-j", "0"},
+       "",
+       "prieteni: optiunea \"-j\" ia un numar de la 1 in sus, nu \"0\"" + see_help,
+       2},
+      {{"-e", "-k", "1", "--threads", "-2"},
+       "",
+       "prieteni: optiunea \"--threads\" ia un numar de la 1 in sus, nu \"-2\"" + see_help,
+       2},
+      {{"-b", "-j"}, "", "prieteni: optiunea \"-j\" cere o valoare" + see_help, 2},
+      {{"-j", "2"},
+       "",
+       "prieteni: optiunea \"-j\" merge doar cu \"--batch\" sau \"--edges\"" + see_help,
+       2},
+      {{"--quiet"},
+       "",
+       "prieteni: optiunea \"--quiet\" merge doar cu \"--batch\" sau \"--edges\"" + see_help,
+       2},
       // Bytes outside ASCII are left out: Windows hands a program its
       // arguments in its own code page.
       {{"x\ty\x7f" + std::string(40, 'z')},
@@ -733,7 +752,7 @@ TEST(CommandLine, HelpAndVersionAreWhole) {
     EXPECT_LE(end - start, 80U) << text.substr(start, end - start);
   }
   EXPECT_EQ(start, text.size());
-  for (const char* option : {"--batch", "--help", "--version", "Ctrl-D"}) {
+  for (const char* option : {"--batch", "--help", "--version", "--threads", "--quiet", "Ctrl-D"}) {
     EXPECT_NE(text.find(option), std::string::npos) << option;
   }
   const Finished version = run_program({"--version"}, "");
