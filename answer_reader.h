@@ -75,40 +75,39 @@ class AnswerReader {
       stop_ = Stop::kOutputFailed;
       return Answer::kStopped;
     }
-    // Most answers are one separator, then at most eight digits ended by a
+    // Most answers are one separator, then at most nine digits ended by a
     // separator within the held input: those are read here, inline, eight
     // bytes at once. Everything else goes to read_token(), which gives the
-    // same answers. The '\0' after the held input ends the digits without
-    // a bounds check; the bytes after it are never digits read.
+    // same answers.
     const char* p = pos_;
     if (is_separator(*p)) ++p;
-    const Digits d = digits_at(p);
-    // Eight digits end at end_ at the latest: a separator there is held.
-    const char* const q = p + d.count;
-    if (d.count != 0 && q != end_ && is_separator(*q)) {
+    std::int32_t read = 0;
+    const char* const q = short_number(p, read);
+    // The digits end at end_ at the latest: a separator there is held.
+    if (q != p && q != end_ && is_separator(*q)) {
       token_start_ = p;
       pos_ = q;
-      value = value_of(d);
+      value = read;
       return Answer::kNumber;
     }
     return read_token(value);
   }
 
   // Edge-list mode's quick path: reads a line of the held input that holds
-  // two numbers of up to eight digits, between them one blank or tab, and
+  // two numbers of up to nine digits, between them one blank or tab, and
   // after them a line feed, a carriage return and a line feed, or a blank
   // or tab before further columns and a line feed; passes over the line and
   // its line feed. False, with nothing read, for a line of any other form,
   // which start_line() and the calls after it read.
   // REQUIRES: at the start of a line.
   bool read_pair(std::int32_t& a, std::int32_t& b) {
-    const Digits first = digits_at(pos_);
-    const char* const between = pos_ + first.count;
+    std::int32_t first = 0;
+    const char* const between = short_number(pos_, first);
     // '\0' at end_ is neither a blank nor a digit.
-    if (first.count == 0 || (*between != ' ' && *between != '\t')) return false;
-    const Digits second = digits_at(between + 1);
-    const char* const after = between + 1 + second.count;
-    if (second.count == 0) return false;
+    if (between == pos_ || (*between != ' ' && *between != '\t')) return false;
+    std::int32_t second = 0;
+    const char* const after = short_number(between + 1, second);
+    if (after == between + 1) return false;
     const char* feed = after;
     if (*feed == '\r') ++feed;
     if (*feed != '\n') {
@@ -117,8 +116,8 @@ class AnswerReader {
           std::memchr(after, '\n', static_cast<std::size_t>(end_ - after)));
       if (feed == nullptr) return false;
     }
-    a = value_of(first);
-    b = value_of(second);
+    a = first;
+    b = second;
     token_start_ = between + 1;
     pos_ = feed + 1;
     return true;
@@ -223,6 +222,21 @@ class AnswerReader {
   // The value of `d`. REQUIRES: d.count != 0.
   static std::int32_t value_of(Digits d) {
     return static_cast<std::int32_t>(eight_digits(d.bytes << (64 - 8 * d.count)));
+  }
+  // Reads the digits that start at `p`, up to nine, into `value`: where
+  // they end; `p` when none starts there. Nine digits are a number below
+  // 10^9, the users of the largest networks. The '\0' after the held input
+  // ends the digits without a bounds check; the bytes after it are never
+  // digits read.
+  static const char* short_number(const char* p, std::int32_t& value) {
+    const Digits d = digits_at(p);
+    if (d.count == 0) return p;
+    const char* q = p + d.count;
+    value = value_of(d);
+    // Eight digits end at the '\0' at the latest: the byte after them is
+    // held.
+    if (d.count == 8 && is_digit(*q)) value = value * 10 + (*q++ - '0');
+    return q;
   }
 
   // The number whose eight decimal digits are the bytes of `v`, the first

@@ -229,6 +229,11 @@ std::optional<std::string> take_argument(Parsed& parsed, int& i, int argc,
     parsed.options_ended = true;
     return std::nullopt;
   }
+  // A short option's value may follow it at once (-j4, -k2).
+  const std::string_view short_name = argument.substr(0, 2);
+  if (argument.size() > 2 && (short_name == "-k" || short_name == "-j")) {
+    return take_value(parsed, short_name, argument.substr(2));
+  }
   // A long option's value follows "=", or stands in the next argument.
   const std::size_t equals =
       argument.substr(0, 2) == "--" ? argument.find('=') : std::string_view::npos;

@@ -29,11 +29,11 @@ struct Command {
 // -e or --edges, -k K or --min-friends K, --users N, --first-user F,
 // --strict, --table, -j N or --threads N (by default the processors the
 // process may run on), -q or --quiet (without it, options.progress is
-// set), -h or --help, --version; a long option's value may
-// also follow it after "=" (--min-friends=2). "--" ends the options. One
-// operand, the file, in batch and edge-list modes. Anything else is a
-// usage error, named by the first argument at fault, or by what is
-// missing. Help goes before the version, and both before a run.
+// set), -h or --help, --version; a long option's value may also follow it
+// after "=" (--min-friends=2), a short option's at once (-k2, -j4). "--"
+// ends the options. One operand, the file, in batch and edge-list modes.
+// Anything else is a usage error, named by the first argument at fault, or
+// by what is missing. Help goes before the version, and both before a run.
 Command read_command_line(int argc, const char* const argv[]);
 
 // Answers a command that does not run: the usage text or the version on

@@ -147,7 +147,7 @@ TEST(AnswerReader, InputInPiecesOfAnySize) {
 }
 
 TEST(AnswerReader, ShortAndLongTokensReadAlikeWhereverTheInputIsCut) {
-  // Up to eight digits ended within the held input are read by a quick
+  // Up to nine digits ended within the held input are read by a quick
   // scan, everything else by the general one: both give the same answers at
   // the eight-, nine- and ten-digit boundaries, whether a token ends inside
   // the held input, straddles its end, or ends with the input.
@@ -159,7 +159,8 @@ TEST(AnswerReader, ShortAndLongTokensReadAlikeWhereverTheInputIsCut) {
       {"999999999", "999999999"},   {"000000001", "1"},         {"1000000000", "1000000000"},
       {"2147483647", "2147483647"}, {"2147483648", "?"},        {"4294967296", "?"},
       {"4294967297", "?"},          {"9999999999", "?"},        {"12345678a", "?"},
-      {"-999999999", "-999999999"}};
+      {"-999999999", "-999999999"}, {"123456789a", "?"},        {"0123456789", "123456789"},
+      {"134217728", "134217728"}};
   for (const auto& c : cases) {
     // The first answer fills the held input; the token is read from there.
     const std::string input = std::string("1 ") + c.token + " 7";
