@@ -2,8 +2,11 @@
 // run: the reports, and what standard error says.
 #include "dialogue.h"
 
+#include <array>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <string>
@@ -51,6 +54,57 @@ std::string subject_of(const Question& question, std::int32_t ordinal) {
   return subject;
 }
 
+// The number of a relation, as its prompts write it: kept in decimal, and
+// moved on a digit at a time, as relations are asked in order; written
+// again whole only for another number. Formatting the number anew for each
+// prompt took more instructions than writing the prompts' bytes.
+class RelationNumber {
+ public:
+  // Writes `ordinal` in decimal on `out`.
+  // REQUIRES: ordinal >= 1.
+  void write(std::int32_t ordinal, Output& out) {
+    if (ordinal != value_) {
+      if (ordinal - 1 == value_ && value_ != 0) {
+        next();
+      } else {
+        set(ordinal);
+      }
+    }
+    // A copy of a fixed size, which compiles to a few moves: the digits,
+    // then bytes that the next writes cover.
+    char* const room = out.room(kRoom);
+    std::memcpy(room, digits_.data() + first_, kRoom);
+    out.commit(room + (kEnd - first_));
+  }
+
+ private:
+  static constexpr std::size_t kEnd = 10;   // the digits end here: 2147483647 has ten
+  static constexpr std::size_t kRoom = 16;  // what is copied
+
+  void next() {
+    std::size_t i = kEnd;
+    while (i > first_ && digits_[i - 1] == '9') digits_[--i] = '0';
+    if (i == first_) {
+      digits_[--first_] = '1';
+    } else {
+      ++digits_[i - 1];
+    }
+    ++value_;
+  }
+  void set(std::int32_t ordinal) {
+    std::array<char, kEnd> text{};
+    const char* const last = std::to_chars(text.data(), text.data() + kEnd, ordinal).ptr;
+    const auto length = static_cast<std::size_t>(last - text.data());
+    first_ = kEnd - length;
+    std::memcpy(digits_.data() + first_, text.data(), length);
+    value_ = ordinal;
+  }
+
+  std::array<char, kEnd + kRoom> digits_{};
+  std::size_t first_ = kEnd;
+  std::int32_t value_ = 0;
+};
+
 // Reads the answers in `kMode`; in batch mode, notes why it refused, and
 // the relations it counts for one end alone. A template, so that neither
 // mode tests the mode for every answer: with the mode a run-time value,
@@ -71,7 +125,7 @@ class Answers {
   bool ask(const Question& question, std::int32_t ordinal, std::int32_t& value) {
     for (;;) {
       if constexpr (!kBatch) {
-        if (ordinal != 0) out_.number(ordinal);
+        if (ordinal != 0) number_.write(ordinal, out_);
         out_.text(question.prompt);
       }
       switch (reader_.read(value)) {
@@ -144,6 +198,7 @@ class Answers {
   const Options& options_;
   Findings& found_;
   std::optional<Refusal>& refusal_;
+  RelationNumber number_;
 };
 
 // Reads n, m, k, then the m relations, refusing a user paired with himself.
