@@ -81,13 +81,21 @@ class AnswerReader {
     // same answers.
     const char* p = pos_;
     if (is_separator(*p)) ++p;
-    std::int32_t read = 0;
-    const char* const q = short_number(p, read);
-    // The digits end at end_ at the latest: a separator there is held.
-    if (q != p && q != end_ && is_separator(*q)) {
+    const Digits d = digits_at(p);
+    // Eight digits end at end_ at the latest: a separator there is held.
+    const char* q = p + d.count;
+    if (d.count != 0 && q != end_ && is_separator(*q)) {
       token_start_ = p;
       pos_ = q;
-      value = read;
+      value = value_of(d);
+      return Answer::kNumber;
+    }
+    // A ninth digit, and a separator held after it: tested only here, off
+    // the path of shorter numbers.
+    if (d.count == 8 && is_digit(*q) && q + 1 != end_ && is_separator(q[1])) {
+      token_start_ = p;
+      pos_ = q + 1;
+      value = value_of(d) * 10 + (*q - '0');
       return Answer::kNumber;
     }
     return read_token(value);
@@ -101,27 +109,31 @@ class AnswerReader {
   // which start_line() and the calls after it read.
   // REQUIRES: at the start of a line.
   bool read_pair(std::int32_t& a, std::int32_t& b) {
-    std::int32_t first = 0;
-    const char* const between = short_number(pos_, first);
-    // '\0' at end_ is neither a blank nor a digit.
-    if (between == pos_ || (*between != ' ' && *between != '\t')) return false;
-    std::int32_t second = 0;
-    const char* const after = short_number(between + 1, second);
-    if (after == between + 1) return false;
+    const Digits first = digits_at(pos_);
+    const char* const between = pos_ + first.count;
+    // '\0' at end_ is neither a blank nor a digit. A number of nine digits
+    // goes the longer way, off the path of shorter numbers.
+    if (first.count == 0 || (*between != ' ' && *between != '\t')) {
+      return first.count == 8 && read_nine_digit_pair(a, b);
+    }
+    const Digits second = digits_at(between + 1);
+    const char* const after = between + 1 + second.count;
+    if (second.count == 0) return false;
     const char* feed = after;
     if (*feed == '\r') ++feed;
     if (*feed != '\n') {
-      if (*after != ' ' && *after != '\t') return false;
+      if (*after != ' ' && *after != '\t') return second.count == 8 && read_nine_digit_pair(a, b);
       feed = static_cast<const char*>(
           std::memchr(after, '\n', static_cast<std::size_t>(end_ - after)));
       if (feed == nullptr) return false;
     }
-    a = first;
-    b = second;
+    a = value_of(first);
+    b = value_of(second);
     token_start_ = between + 1;
     pos_ = feed + 1;
     return true;
   }
+
 
   // Edge lists are read a line at a time: at the start of a line,
   // start_line() passes over blank lines and comment lines, and blanks
@@ -190,6 +202,29 @@ class AnswerReader {
   Token last_token();
 
  private:
+  // read_pair() for numbers of up to nine digits.
+  bool read_nine_digit_pair(std::int32_t& a, std::int32_t& b) {
+    std::int32_t first = 0;
+    const char* const between = short_number(pos_, first);
+    // '\0' at end_ is neither a blank nor a digit.
+    if (between == pos_ || (*between != ' ' && *between != '\t')) return false;
+    std::int32_t second = 0;
+    const char* const after = short_number(between + 1, second);
+    if (after == between + 1) return false;
+    const char* feed = after;
+    if (*feed == '\r') ++feed;
+    if (*feed != '\n') {
+      if (*after != ' ' && *after != '\t') return false;
+      feed = static_cast<const char*>(
+          std::memchr(after, '\n', static_cast<std::size_t>(end_ - after)));
+      if (feed == nullptr) return false;
+    }
+    a = first;
+    b = second;
+    token_start_ = between + 1;
+    pos_ = feed + 1;
+    return true;
+  }
   // 0x01 in each byte of a 64-bit word: kEach * c has c in each.
   static constexpr std::uint64_t kEach = 0x0101010101010101U;
 
