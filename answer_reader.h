@@ -134,7 +134,6 @@ class AnswerReader {
     return true;
   }
 
-
   // Edge lists are read a line at a time: at the start of a line,
   // start_line() passes over blank lines and comment lines, and blanks
   // before a token; after the first token, on_this_line() tells whether

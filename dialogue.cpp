@@ -371,12 +371,46 @@ Source source_of(std::istream& input, const Options& options) {
   return source;
 }
 
+// True when a run shows the progress line: batch and edge-list mode as
+// `options` ask, but not where answers are typed: it would be drawn over
+// them.
+bool shows_progress(const Options& options, const Source& source) {
+  return options.progress && options.mode != Mode::kDialogue &&
+         !(source.input != nullptr && source.input->is_terminal());
+}
+
+// The network as read, and the threads to count it on.
+struct Read {
+  std::optional<Network> net;
+  std::size_t threads = 1;  // as many as read it in parts
+  bool rewound = true;      // false when a file could not be read again
+};
+
+// Reads the network as `options` say: a regular file in batch or edge-list
+// mode in parts on options.threads threads; when a reading in parts gives
+// way, the file again, whole; anything else whole, from `reader`.
+Read read_network_of(const Source& source, AnswerReader& reader, Output& out,
+                     const Options& options, Ending& ending, Progress* progress) {
+  Read read;
+  if (source.file && options.threads > 1) {
+    read.net = read_in_parts(*source.file, options, cuts_for(*source.file, options.threads),
+                             ending.found, progress);
+    if (read.net) {
+      read.threads = options.threads;
+      return read;
+    }
+    read.rewound = source.input->rewind();
+    if (progress != nullptr) progress->restart();
+    if (!read.rewound) return read;
+  }
+  read.net = read_whole(reader, out, options, ending);
+  return read;
+}
+
 // Reads the network and writes the reports. Of what may go wrong, the
 // first that applies decides how the run ends: a failed write (nobody saw
 // what came after it), then memory that ran out, then a refused answer or
-// why reading stopped. A regular file in batch or edge-list mode is read
-// in parts on options.threads threads; when a reading in parts gives way,
-// the file is read again, whole.
+// why reading stopped.
 Ending converse(std::istream& input, std::ostream& output, std::ostream& errors,
                 const Options& options) {
   Ending ending;
@@ -386,11 +420,9 @@ Ending converse(std::istream& input, std::ostream& output, std::ostream& errors,
   bool complete = false;
   Stop stop = Stop::kNotStopped;
   const Source source = source_of(input, options);
-  // Erased when it goes, before any message. Not where answers are typed:
-  // it would be drawn over them.
+  // Erased when it goes, before any message.
   std::optional<Progress> progress;
-  if (options.progress && options.mode != Mode::kDialogue &&
-      !(source.input != nullptr && source.input->is_terminal())) {
+  if (shows_progress(options, source)) {
     progress.emplace(errors, source.file ? source.file->end - source.file->start : -1);
   }
   try {
@@ -398,26 +430,14 @@ Ending converse(std::istream& input, std::ostream& output, std::ostream& errors,
     AnswerReader reader(input, out);
     if (progress) reader.report_to(*progress, true);
     try {
-      std::optional<Network> net;
-      bool rewound = true;
-      // A network read in parts is counted on as many threads.
-      std::size_t threads = 1;
-      if (source.file && options.threads > 1) {
-        net = read_in_parts(*source.file, options, cuts_for(*source.file, options.threads),
-                            ending.found, progress ? &*progress : nullptr);
-        if (net) threads = options.threads;
-        if (!net) {
-          rewound = source.input->rewind();
-          if (progress) progress->restart();
-        }
-      }
-      if (!net && rewound) net = read_whole(reader, out, options, ending);
-      if (!net && reader.stop() == Stop::kInputEnded) ending.last_line = reader.last_line();
-      if (net) {
+      Read read =
+          read_network_of(source, reader, out, options, ending, progress ? &*progress : nullptr);
+      if (!read.net && reader.stop() == Stop::kInputEnded) ending.last_line = reader.last_line();
+      if (read.net) {
         if (progress) progress->counting();
-        write_reports_of(std::move(*net), options, threads, out, progress);
+        write_reports_of(std::move(*read.net), options, read.threads, out, progress);
         complete = true;
-      } else if (!rewound) {
+      } else if (!read.rewound) {
         stop = Stop::kInputFailed;
       }
     } catch (const std::bad_alloc&) {

@@ -98,12 +98,29 @@ std::optional<Header> read_header(const RegularFile& file) {
   PartReader part(file, file.start, file.end, nullptr, false);
   AnswerReader& reader = part.reader();
   Header header;
-  for (std::int32_t* value : {&header.n, &header.m, &header.k}) {
-    if (reader.read(*value) != Answer::kNumber) return std::nullopt;
+  if (reader.read(header.n) != Answer::kNumber || reader.read(header.m) != Answer::kNumber ||
+      reader.read(header.k) != Answer::kNumber) {
+    return std::nullopt;
   }
   header.end = file.start + reader.offset();
   header.line = reader.last_token().place.line;
   return header;
+}
+
+// Relation `given` as the program counts it, among n users numbered from 0
+// when `from_zero`; one with a user outside them is noted in `found`, on
+// line line_now() when it is the first.
+template <typename Line>
+Relation counted(const Relation& given, std::int32_t n, bool from_zero, Findings& found,
+                 Line line_now) {
+  Relation r = given;
+  if (from_zero) r = {counted_as(r[0], 0), counted_as(r[1], 0)};
+  if (!in_one_to(n, r[0]) || !in_one_to(n, r[1])) {
+    if (found.outside.count++ == 0) found.outside.first_line = line_now();
+    // Among users numbered from 1, a 0 is always outside.
+    if (!from_zero && (given[0] == 0 || given[1] == 0)) found.zero_outside = true;
+  }
+  return r;
 }
 
 // Reads a part of a batch input of n users: pairs of answers, each a
@@ -117,13 +134,11 @@ void read_batch_part(const RegularFile& file, const Options& options, std::int32
   const bool from_zero = first == 0;
   const bool strict = options.strict;
   const auto outside = [&](std::int32_t u) { return !in_one_to(n, counted_as(u, first)); };
-  std::int32_t value = 0;
   Answer got = Answer::kNumber;
   if (part.odd) {
-    got = reader.read(value);
+    got = reader.read(part.lead);
     if (got == Answer::kNumber) {
-      if (strict && outside(value)) return;
-      part.lead = value;
+      if (strict && outside(part.lead)) return;
       part.lead_line = reader.last_token().place.line;
       part.answers = 1;
     }
@@ -147,23 +162,18 @@ void read_batch_part(const RegularFile& file, const Options& options, std::int32
       ++self_pairs;
       continue;
     }
-    const Relation given = r;
-    if (from_zero) r = {counted_as(r[0], 0), counted_as(r[1], 0)};
-    if (!in_one_to(n, r[0]) || !in_one_to(n, r[1])) {
-      note_outside(part.found, reader, given[0], given[1], from_zero);
-    }
-    part.p.push_back(r);
+    part.p.push_back(counted(r, n, from_zero, part.found,
+                             [&]() -> std::int64_t { return reader.last_token().place.line; }));
   }
   if (got == Answer::kRefused || reader.stop() != Stop::kInputEnded) return;
-  part.answers +=
-      2 * (static_cast<std::int64_t>(part.p.size()) + self_pairs) + (part.tail ? 1 : 0);
+  part.answers += 2 * (static_cast<std::int64_t>(part.p.size()) + self_pairs) + (part.tail ? 1 : 0);
   part.line_feeds = reader.line_feeds_read();
   part.complete = true;
 }
 
 // Reads a part of an edge list.
-void read_edge_part(const RegularFile& file, const Options& options, Part& part,
-                    Progress* progress, bool draws) {
+void read_edge_part(const RegularFile& file, const Options& options, Part& part, Progress* progress,
+                    bool draws) {
   PartReader source(file, part.from, part.to, progress, draws);
   AnswerReader& reader = source.reader();
   EdgesRead read;
@@ -199,15 +209,10 @@ std::optional<RelationTable> join_batch(std::vector<Part>& parts, const Options&
     if (part.self_pair) return std::nullopt;
     answers += part.answers;
     if (part.odd) {
+      // The relation across the cut, on the line of its second user.
       if (!open || begun == part.lead) return std::nullopt;
-      const Relation given{begun, part.lead};
-      Relation r = given;
-      if (from_zero) r = {counted_as(r[0], 0), counted_as(r[1], 0)};
-      if (!in_one_to(header.n, r[0]) || !in_one_to(header.n, r[1])) {
-        if (found.outside.count++ == 0) found.outside.first_line = part.lead_line + line - 1;
-        if (!from_zero && (given[0] == 0 || given[1] == 0)) found.zero_outside = true;
-      }
-      all.push_back(r);
+      all.push_back(counted({begun, part.lead}, header.n, from_zero, found,
+                            [&] { return part.lead_line + line - 1; }));
       open = false;
     }
     add_left_out(found.outside, part.found.outside, line);
@@ -282,9 +287,8 @@ std::optional<Network> read_edges(const RegularFile& file, const Options& option
     parts.emplace_back().from = cut;
   }
   parts.back().to = file.end;
-  run_together(parts.size(), [&](std::size_t i) {
-    read_edge_part(file, options, parts[i], progress, i == 0);
-  });
+  run_together(parts.size(),
+               [&](std::size_t i) { read_edge_part(file, options, parts[i], progress, i == 0); });
   note_users(options, found);
   RelationTable all;
   std::int32_t highest = 0;
@@ -313,9 +317,9 @@ std::vector<std::int64_t> cuts_for(const RegularFile& file, std::size_t parts) {
   for (std::size_t i = 1; i < parts; ++i) {
     // The first line feed at or after an equal share, or none before the
     // end: a line longer than a part goes whole to the part it starts in.
-    std::int64_t at = std::max(file.start + size / static_cast<std::int64_t>(parts) *
-                                                static_cast<std::int64_t>(i),
-                               cuts.empty() ? file.start : cuts.back());
+    std::int64_t at = std::max(
+        file.start + size / static_cast<std::int64_t>(parts) * static_cast<std::int64_t>(i),
+        cuts.empty() ? file.start : cuts.back());
     for (;;) {
       const long got = read_at(file, block.data(), block.size(), at);
       if (got <= 0) return cuts;

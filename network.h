@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <new>
 #include <utility>
 #include <variant>
@@ -44,7 +45,8 @@ class RelationTable {
   // Moves the relations of `other` after those held, block by block: no
   // relation is copied. `other` is then empty.
   void append(RelationTable&& other) {
-    for (Block& block : other.blocks_) blocks_.push_back(std::move(block));
+    blocks_.insert(blocks_.end(), std::make_move_iterator(other.blocks_.begin()),
+                   std::make_move_iterator(other.blocks_.end()));
     size_ += other.size_;
     other.blocks_.clear();
     other.size_ = 0;

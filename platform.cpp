@@ -282,8 +282,9 @@ FileRange::int_type FileRange::underflow() {
 }
 
 std::streamsize FileRange::showmanyc() {
-  return next_ < to_ ? static_cast<std::streamsize>(std::min<std::int64_t>(to_ - next_, kBufferSize))
-                     : -1;
+  return next_ < to_
+             ? static_cast<std::streamsize>(std::min<std::int64_t>(to_ - next_, kBufferSize))
+             : -1;
 }
 
 long read_at(const RegularFile& file, char* buf, std::size_t size, std::int64_t offset) {

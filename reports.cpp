@@ -173,13 +173,15 @@ void count_qualifying(std::int32_t n, const Spans& p, std::int32_t* f,
 // counts, which a core's cache holds, then counted range by range.
 constexpr int kRangeBits = 16;
 
+// The range of user index i.
+std::size_t range_of(std::int32_t i) { return static_cast<std::size_t>(i) >> kRangeBits; }
+
 // Adds one to table[i] for each user index i of the `count` at `ends`,
 // dealt into ranges first; `start` has room for a range more than the
 // table holds.
-void count_by_ranges(std::uint32_t* ends, std::size_t count, std::int32_t* table,
+void count_by_ranges(std::int32_t* ends, std::size_t count, std::int32_t* table,
                      std::vector<std::size_t>& start) {
-  deal_into_buckets(ends, count, start,
-                    [](std::uint32_t i) { return static_cast<std::size_t>(i >> kRangeBits); });
+  deal_into_buckets(ends, count, start, range_of);
   // The ranges stand in increasing order.
   for (std::size_t i = 0; i < count; ++i) ++table[ends[i]];
 }
@@ -192,12 +194,12 @@ std::vector<std::size_t> range_starts(std::size_t users) {
 // Adds one to table[i] for each user index i of the `count` at `ends`,
 // dealt into ranges in `dealt` first, which has room for them; `start`
 // has room for a range more than the table holds.
-void count_by_ranges(const std::uint32_t* ends, std::size_t count, std::uint32_t* dealt,
+void count_by_ranges(const std::int32_t* ends, std::size_t count, std::int32_t* dealt,
                      std::int32_t* table, std::vector<std::size_t>& start) {
   std::fill(start.begin(), start.end(), 0);
-  for (std::size_t i = 0; i < count; ++i) ++start[(ends[i] >> kRangeBits) + 1];
+  for (std::size_t i = 0; i < count; ++i) ++start[range_of(ends[i]) + 1];
   std::partial_sum(start.begin(), start.end(), start.begin());
-  for (std::size_t i = 0; i < count; ++i) dealt[start[ends[i] >> kRangeBits]++] = ends[i];
+  for (std::size_t i = 0; i < count; ++i) dealt[start[range_of(ends[i])]++] = ends[i];
   // The ranges stand in increasing order.
   for (std::size_t i = 0; i < count; ++i) ++table[dealt[i]];
 }
@@ -210,15 +212,15 @@ void count_friends_by_ranges(std::int32_t n, const RelationTable& p, std::int32_
                              std::int32_t* scratch) {
   const auto users = static_cast<std::size_t>(std::max(n, 0));
   const std::size_t chunk = std::max<std::size_t>(users / 2, 1);
-  auto* const ends = reinterpret_cast<std::uint32_t*>(scratch);
-  std::uint32_t* const dealt = ends + chunk;
+  std::int32_t* const ends = scratch;
+  std::int32_t* const dealt = ends + chunk;
   std::vector<std::size_t> start = range_starts(users);
   std::size_t filled = 0;
   p.for_each_block([&](const Relation* first, const Relation* last) {
     for (const Relation* r = first; r != last; ++r) {
       for (const std::int32_t u : *r) {
         if (!in_one_to(n, u)) continue;
-        ends[filled++] = static_cast<std::uint32_t>(index(u));
+        ends[filled++] = u - 1;
         if (filled == chunk) {
           count_by_ranges(ends, filled, dealt, unp, start);
           filled = 0;
@@ -236,7 +238,7 @@ void count_friends_by_ranges(std::int32_t n, const RelationTable& p, std::int32_
 // its memory back once its qualifying ends are taken.
 void count_qualifying_by_ranges(std::int32_t n, RelationTable& p, std::int32_t* f,
                                 const std::uint64_t* with_k) {
-  GrowingBuffer<std::uint32_t> ends;
+  GrowingBuffer<std::int32_t> ends;
   p.release_each_block([&](const Relation* first, const Relation* last) {
     for (const Relation* r = first; r != last; ++r) {
       if (last - r > kAhead) {
@@ -246,8 +248,8 @@ void count_qualifying_by_ranges(std::int32_t n, RelationTable& p, std::int32_t* 
       const std::size_t a = slot(n, (*r)[0]);
       const std::size_t b = slot(n, (*r)[1]);
       if (in_set(with_k, a) && in_set(with_k, b)) {
-        ends.push_back(static_cast<std::uint32_t>(a));
-        ends.push_back(static_cast<std::uint32_t>(b));
+        ends.push_back(static_cast<std::int32_t>(a));
+        ends.push_back(static_cast<std::int32_t>(b));
       }
     }
   });

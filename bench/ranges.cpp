@@ -16,9 +16,7 @@
 
 namespace {
 
-double cpu_seconds() {
-  return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
-}
+double cpu_seconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
 double nanoseconds_a_relation(std::int32_t n, std::int64_t m, prieteni::RangeCounting way) {
   double best = 1e30;

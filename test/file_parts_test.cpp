@@ -33,11 +33,13 @@ class File {
     const int fd = mkstemp(name);
     if (fd < 0) throw std::runtime_error("mkstemp failed");
     path_ = name;
+    // Held at once, closed and removed by the destructor whatever follows.
+    file_ = {fd, static_cast<std::int64_t>(before.size()),
+             static_cast<std::int64_t>(before.size() + text.size())};
     const std::string all = before + text;
-    if (write(fd, all.data(), all.size()) != static_cast<ssize_t>(all.size())) {
-      throw std::runtime_error("write failed");
-    }
-    file_ = {fd, static_cast<std::int64_t>(before.size()), static_cast<std::int64_t>(all.size())};
+    written_ = write(fd, all.data(), all.size()) == static_cast<ssize_t>(all.size());
+    // The descriptor is file_'s, which cppcheck does not follow.
+    // cppcheck-suppress resourceLeak
   }
   ~File() {
     close(file_.descriptor);
@@ -46,10 +48,12 @@ class File {
   File(const File&) = delete;
   File& operator=(const File&) = delete;
   const prieteni::RegularFile& file() const { return file_; }
+  bool written() const { return written_; }
 
  private:
   std::string path_;
   prieteni::RegularFile file_;
+  bool written_ = false;
 };
 
 // The reports, as a run on one thread writes them on standard output.
@@ -126,8 +130,10 @@ TEST(FileParts, EveryCutReadsTheNetworkAndItsNotesAsAWholeReading) {
   } cases[] = {
       {"a relation a line", batch(), "5 6 1\n1 2\n2 3\n3 4\n4 5\n5 1\n1 3\n", {}},
       {"relations across lines", batch(), "5 6 1 1\n2 2 3 3\n4\n4 5\n5\n1 1 3\n", {}},
-      {"blank lines, CR LF, no line feed at the end", batch(),
-       "5\r\n6\r\n1\r\n\r\n1 2\r\n  2 3\n\n3 4\n4 5\n5 1\n1 3", {}},
+      {"blank lines, CR LF, no line feed at the end",
+       batch(),
+       "5\r\n6\r\n1\r\n\r\n1 2\r\n  2 3\n\n3 4\n4 5\n5 1\n1 3",
+       {}},
       {"ends outside the users", batch(), "4 4 1\n1 2\n2 7\n0 3\n3 4\n", {2, 3, 0, 0, true}},
       {"an end outside across a cut", batch(), "4 3 1\n1\n2 2\n9 3 4\n", {1, 4, 0, 0, false}},
       {"users from 0", batch_from_zero(), "4 3 1\n0 1\n1 4\n2 3\n", {1, 3, 0, 0, false}},
@@ -140,6 +146,7 @@ TEST(FileParts, EveryCutReadsTheNetworkAndItsNotesAsAWholeReading) {
     ASSERT_FALSE(expected.empty());
     for (const std::string before : {"", "1 2 3\n"}) {
       const File file(before, c.text);
+      ASSERT_TRUE(file.written());
       const auto skipped = static_cast<std::int64_t>(before.size());
       for (const std::vector<std::int64_t>& cuts : every_cut(c.text, skipped)) {
         SCOPED_TRACE(::testing::PrintToString(cuts) + " after " + std::to_string(skipped));
@@ -180,6 +187,7 @@ TEST(FileParts, WhatMustBeNamedByItsPlaceIsLeftToAWholeReading) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const File file("", c.text);
+    ASSERT_TRUE(file.written());
     for (const std::vector<std::int64_t>& cuts : every_cut(c.text, 0)) {
       SCOPED_TRACE(::testing::PrintToString(cuts));
       Findings found;
@@ -196,6 +204,7 @@ TEST(FileParts, CutsFallJustAfterLineFeedsInEqualShares) {
   while (text.size() < (std::size_t{2} << 20)) text += "123456 7654321 \n";
   text += "1 2";
   const File file("", text);
+  ASSERT_TRUE(file.written());
   const std::vector<std::int64_t> cuts = prieteni::cuts_for(file.file(), 4);
   ASSERT_EQ(cuts.size(), 3U);
   for (std::size_t i = 0; i < cuts.size(); ++i) {

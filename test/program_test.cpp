@@ -457,7 +457,8 @@ TEST(ThreadsProgram, TheSameBytesOnAnyNumberOfThreads) {
     std::ofstream(batch.path(), std::ios::binary) << "60000 200000 3\n" << relations;
     std::ofstream(edges.path(), std::ios::binary) << "# edges\n" << relations << "5 5\n";
     std::ofstream(refused.path(), std::ios::binary)
-        << "60000 200000 3\n" << relations.substr(0, relations.size() - 40) << "1 x\n";
+        << "60000 200000 3\n"
+        << relations.substr(0, relations.size() - 40) << "1 x\n";
   }
   const std::vector<std::vector<std::string>> runs = {
       {"-b", batch.path()},

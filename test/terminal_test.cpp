@@ -46,7 +46,8 @@ class Terminal {
   struct Script {
     std::string text;
   };
-  explicit Terminal(const Script& script) : Terminal("", nullptr, script.text.c_str(), nullptr, true) {}
+  explicit Terminal(const Script& script)
+      : Terminal("", nullptr, script.text.c_str(), nullptr, true) {}
 
   explicit Terminal(const std::string& typed_ahead = "", const char* stdout_path = nullptr,
                     const char* then = nullptr, const char* option = nullptr,
