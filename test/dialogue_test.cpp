@@ -288,6 +288,10 @@ Options from_zero(Options options) {
   return options;
 }
 
+Options of_three_users(Options options) {
+  options.users = 3;
+  return options;
+}
 Options strict(Options options) {
   options.strict = true;
   return options;
@@ -342,21 +346,11 @@ TEST(EdgeList, FilesAsCollectionsPublishThem) {
        "ea se numara doar pentru celalalt utilizator; linia 1.\r\nAtentie: 1 pereche a unui "
        "utilizator cu el insusi a fost sarita; linia 2.\r\n"},
       {"the largest and smallest numbers, with --users", "2147483647 1\n-2147483648 2\n",
-       [] {
-         Options o = edges(1);
-         o.users = 3;
-         return o;
-       }(),
-       "a) 1 1 0 \r\nb) NU",
+       of_three_users(edges(1)), "a) 1 1 0 \r\nb) NU",
        "\r\nAtentie: 2 relatii au un utilizator care nu este printre utilizatorii de la 1 la 3; "
        "ele se numara doar pentru celalalt utilizator; prima la linia 1.\r\n"},
       {"nine and ten digits, with --users", "100000001 2\n2\t999999999 5\n3 1\n1000000000 3\n",
-       [] {
-         Options o = edges(1);
-         o.users = 3;
-         return o;
-       }(),
-       "a) 1 2 2 \r\nb) 1 3 ",
+       of_three_users(edges(1)), "a) 1 2 2 \r\nb) 1 3 ",
        "\r\nAtentie: 3 relatii au un utilizator care nu este printre utilizatorii de la 1 la 3; "
        "ele se numara doar pentru celalalt utilizator; prima la linia 1.\r\n"},
       {"the largest number from 0 is no user", "2147483647 1\n", from_zero(edges(1)),

@@ -45,6 +45,21 @@ std::string reports_counting(const Entered& entered, Counting way) {
   return text.str();
 }
 
+// Both reports, with the network kept as tables and counted on `threads`
+// threads, by ranges of users as `ranges` says.
+std::string reports_in_tables(const Entered& entered, std::size_t threads,
+                              prieteni::RangeCounting ranges) {
+  Network net(entered.n, entered.k, Counting::kByTables);
+  for (const Relation& r : entered.relations) net.add(r);
+  const Tally counted = prieteni::tally(std::move(net), threads, ranges);
+  std::ostringstream text;
+  prieteni::Output out(text);
+  prieteni::write_report_a(counted, out);
+  prieteni::write_report_b(counted, out);
+  out.flush();
+  return text.str();
+}
+
 // Both reports, as written; checks that they are the same whichever way the
 // friends are counted.
 std::string reports_alike_both_ways(const Entered& entered) {
@@ -211,16 +226,9 @@ TEST(Reports, AlikeOnAnyNumberOfThreads) {
         const Relation r{pick(), pick()};
         if (r[0] != r[1]) relations.push_back(r);
       }
+      const Entered entered{n, k, relations};
       const auto reports_on = [&](std::size_t threads) {
-        Network net(n, k, Counting::kByTables);
-        for (const Relation& r : relations) net.add(r);
-        const Tally counted = prieteni::tally(std::move(net), threads);
-        std::ostringstream text;
-        prieteni::Output out(text);
-        prieteni::write_report_a(counted, out);
-        prieteni::write_report_b(counted, out);
-        out.flush();
-        return text.str();
+        return reports_in_tables(entered, threads, prieteni::RangeCounting::kBySize);
       };
       const std::string one = reports_on(1);
       EXPECT_TRUE(same_bytes(reports_on(2), one)) << "two threads";
@@ -235,15 +243,7 @@ TEST(Reports, AlikeCountedByRangesOfUsersOrNot) {
   // at and past the edges of the ranges, ends outside 1..n; then networks
   // on both sides of the size where the choice turns.
   const auto reports_by = [](const Entered& entered, prieteni::RangeCounting ranges) {
-    Network net(entered.n, entered.k, Counting::kByTables);
-    for (const Relation& r : entered.relations) net.add(r);
-    const Tally counted = prieteni::tally(std::move(net), 1, ranges);
-    std::ostringstream text;
-    prieteni::Output out(text);
-    prieteni::write_report_a(counted, out);
-    prieteni::write_report_b(counted, out);
-    out.flush();
-    return text.str();
+    return reports_in_tables(entered, 1, ranges);
   };
   const std::int32_t turn = static_cast<std::int32_t>(prieteni::kTablesInCache / 4);
   EXPECT_FALSE(prieteni::counts_by_ranges(turn));
