@@ -9,6 +9,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -196,6 +199,52 @@ TEST(FileParts, WhatMustBeNamedByItsPlaceIsLeftToAWholeReading) {
       EXPECT_EQ(found.outside.count, 0);
     }
   }
+}
+
+TEST(FileParts, TheFuzzCorpusReadsAlikeInParts) {
+  // Every input of the fuzz corpus as a batch file and as an edge list, cut
+  // after the line feeds at a third and two thirds of it, and after every
+  // line feed of the small ones: a network read in parts gives the reports
+  // of a reading whole, which must then have succeeded. Networks of over
+  // 100000 users are not written out.
+  std::vector<std::string> inputs;
+  for (const auto& entry : std::filesystem::directory_iterator(PRIETENI_CORPUS)) {
+    std::ifstream file(entry.path(), std::ios::binary);
+    inputs.emplace_back(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+  ASSERT_GT(inputs.size(), 100U);
+  int read_in_parts = 0;
+  for (const std::string& input : inputs) {
+    std::vector<std::int64_t> feeds;
+    for (std::size_t i = 0; i + 1 < input.size(); ++i) {
+      if (input[i] == '\n') feeds.push_back(static_cast<std::int64_t>(i) + 1);
+    }
+    std::vector<std::vector<std::int64_t>> cuts = {{}};
+    if (feeds.size() <= 12) {
+      cuts = every_cut(input, 0);
+    } else {
+      cuts.push_back({feeds[feeds.size() / 3], feeds[feeds.size() * 2 / 3]});
+    }
+    const File file("", input);
+    ASSERT_TRUE(file.written());
+    for (const Options& options : {batch(), edges()}) {
+      for (const std::vector<std::int64_t>& cut : cuts) {
+        SCOPED_TRACE(::testing::PrintToString(input) + " cut at " + ::testing::PrintToString(cut));
+        Findings found;
+        std::optional<prieteni::Network> net =
+            prieteni::read_in_parts(file.file(), options, cut, found, nullptr);
+        if (!net || net->n() > 100000) continue;
+        ++read_in_parts;
+        std::istringstream in(input);
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(prieteni::run(in, out, err, options), 0);
+        EXPECT_TRUE(prieteni_test::same_bytes(reports_of(std::move(*net), options), out.str()));
+      }
+    }
+  }
+  // Enough of them to mean something.
+  EXPECT_GT(read_in_parts, 200);
 }
 
 TEST(FileParts, CutsFallJustAfterLineFeedsInEqualShares) {
