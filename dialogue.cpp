@@ -155,7 +155,7 @@ class Answers {
   // Batch mode: notes relation `given`, as the input numbers its users, one
   // of whom lies outside the users.
   void note_outside(const Relation& given, bool from_zero) {
-    prieteni::note_outside(found_, reader_, given[0], given[1], from_zero);
+    prieteni::note_outside(found_, line_of_last_token(reader_), given[0], given[1], from_zero);
   }
 
   // Relation `ordinal`, whose second user, just read, is its first: true

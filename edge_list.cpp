@@ -9,9 +9,6 @@ namespace prieteni {
 
 namespace {
 
-// The most relations a network holds: as many as batch mode can announce.
-constexpr std::size_t kMostRelations = 2147483647;
-
 constexpr const char* kFirstColumn = "utilizatorul din prima coloana";
 constexpr const char* kSecondColumn = "utilizatorul din a doua coloana";
 
@@ -33,12 +30,13 @@ std::int32_t larger(std::int32_t a, std::int32_t b) {
 bool take(EdgesRead& read, std::int32_t a, std::int32_t b, bool from_zero, std::int32_t last,
           Findings& found, AnswerReader& reader) {
   if (a == b) {
-    note(found.self_pairs, reader);
+    note(found.self_pairs, line_of_last_token(reader));
     return true;
   }
   const std::int32_t u = from_zero ? counted_as(a, 0) : a;
   const std::int32_t v = from_zero ? counted_as(b, 0) : b;
-  if (!in_one_to(last, u) || !in_one_to(last, v)) note_outside(found, reader, a, b, from_zero);
+  if (!in_one_to(last, u) || !in_one_to(last, v))
+    note_outside(found, line_of_last_token(reader), a, b, from_zero);
   if (read.p.size() == kMostRelations) return false;
   read.highest = larger(read.highest, larger(u, v));
   read.p.push_back({u, v});

@@ -75,7 +75,7 @@ struct Part {
   // `lead_line` of the part, and the last when it begins a relation the
   // next part ends.
   std::int64_t answers = 0;
-  bool self_pair = false;  // a relation of a user with himself
+  std::int64_t self_pairs = 0;  // relations of a user with himself
   std::int32_t lead = 0;
   std::int64_t lead_line = 0;
   std::optional<std::int32_t> tail;
@@ -84,6 +84,20 @@ struct Part {
   std::int64_t line_feeds = 0;
   Findings found;  // lines counted from the part's first
 };
+
+// The parts of bytes [from, to), cut at those of `cuts` between them.
+std::vector<Part> parts_between(std::int64_t from, std::int64_t to,
+                                const std::vector<std::int64_t>& cuts) {
+  std::vector<Part> parts(1);
+  parts[0].from = from;
+  for (const std::int64_t cut : cuts) {
+    if (cut <= parts.back().from || cut >= to) continue;
+    parts.back().to = cut;
+    parts.emplace_back().from = cut;
+  }
+  parts.back().to = to;
+  return parts;
+}
 
 // The header of a batch input: n, m and k, and where it ends.
 struct Header {
@@ -109,16 +123,14 @@ std::optional<Header> read_header(const RegularFile& file) {
 
 // Relation `given` as the program counts it, among n users numbered from 0
 // when `from_zero`; one with a user outside them is noted in `found`, on
-// line line_now() when it is the first.
-template <typename Line>
+// line line_of() when it is the first.
+template <typename LineOf>
 Relation counted(const Relation& given, std::int32_t n, bool from_zero, Findings& found,
-                 Line line_now) {
+                 LineOf line_of) {
   Relation r = given;
   if (from_zero) r = {counted_as(r[0], 0), counted_as(r[1], 0)};
   if (!in_one_to(n, r[0]) || !in_one_to(n, r[1])) {
-    if (found.outside.count++ == 0) found.outside.first_line = line_now();
-    // Among users numbered from 1, a 0 is always outside.
-    if (!from_zero && (given[0] == 0 || given[1] == 0)) found.zero_outside = true;
+    note_outside(found, line_of, given[0], given[1], from_zero);
   }
   return r;
 }
@@ -143,7 +155,6 @@ void read_batch_part(const RegularFile& file, const Options& options, std::int32
       part.answers = 1;
     }
   }
-  std::int64_t self_pairs = 0;
   while (got == Answer::kNumber) {
     Relation r{};
     got = reader.read(r[0]);
@@ -158,15 +169,14 @@ void read_batch_part(const RegularFile& file, const Options& options, std::int32
     if (r[0] == r[1]) {
       // Refused, unless the part is read at the wrong answer: it is read
       // to its end, to count its answers.
-      part.self_pair = true;
-      ++self_pairs;
+      ++part.self_pairs;
       continue;
     }
-    part.p.push_back(counted(r, n, from_zero, part.found,
-                             [&]() -> std::int64_t { return reader.last_token().place.line; }));
+    part.p.push_back(counted(r, n, from_zero, part.found, line_of_last_token(reader)));
   }
   if (got == Answer::kRefused || reader.stop() != Stop::kInputEnded) return;
-  part.answers += 2 * (static_cast<std::int64_t>(part.p.size()) + self_pairs) + (part.tail ? 1 : 0);
+  part.answers +=
+      2 * (static_cast<std::int64_t>(part.p.size()) + part.self_pairs) + (part.tail ? 1 : 0);
   part.line_feeds = reader.line_feeds_read();
   part.complete = true;
 }
@@ -206,7 +216,7 @@ std::optional<RelationTable> join_batch(std::vector<Part>& parts, const Options&
   std::int64_t line = header.line;
   std::int64_t answers = 0;
   for (Part& part : parts) {
-    if (part.self_pair) return std::nullopt;
+    if (part.self_pairs > 0) return std::nullopt;
     answers += part.answers;
     if (part.odd) {
       // The relation across the cut, on the line of its second user.
@@ -236,14 +246,7 @@ std::optional<Network> read_batch(const RegularFile& file, const Options& option
   const std::optional<Header> header = read_header(file);
   if (!header || counting_for(header->n, header->m) != Counting::kByTables) return std::nullopt;
   if (progress != nullptr) progress->add(header->end - file.start);
-  std::vector<Part> parts(1);
-  parts[0].from = header->end;
-  for (const std::int64_t cut : cuts) {
-    if (cut <= parts.back().from || cut >= file.end) continue;
-    parts.back().to = cut;
-    parts.emplace_back().from = cut;
-  }
-  parts.back().to = file.end;
+  std::vector<Part> parts = parts_between(header->end, file.end, cuts);
   run_together(parts.size(), [&](std::size_t i) {
     read_batch_part(file, options, header->n, parts[i], progress, i == 0);
   });
@@ -279,21 +282,13 @@ std::optional<Network> read_batch(const RegularFile& file, const Options& option
 std::optional<Network> read_edges(const RegularFile& file, const Options& options,
                                   const std::vector<std::int64_t>& cuts, Findings& found,
                                   Progress* progress) {
-  std::vector<Part> parts(1);
-  parts[0].from = file.start;
-  for (const std::int64_t cut : cuts) {
-    if (cut <= parts.back().from || cut >= file.end) continue;
-    parts.back().to = cut;
-    parts.emplace_back().from = cut;
-  }
-  parts.back().to = file.end;
+  std::vector<Part> parts = parts_between(file.start, file.end, cuts);
   run_together(parts.size(),
                [&](std::size_t i) { read_edge_part(file, options, parts[i], progress, i == 0); });
   note_users(options, found);
   RelationTable all;
   std::int32_t highest = 0;
   std::int64_t line = 1;
-  constexpr std::size_t kMostRelations = 2147483647;
   for (Part& part : parts) {
     if (!part.complete || part.p.size() > kMostRelations - all.size()) return std::nullopt;
     add_left_out(found.outside, part.found.outside, line);

@@ -71,18 +71,26 @@ inline std::int32_t counted_as(std::int32_t u, std::int32_t first_user) {
   return v > 2147483647 ? -2147483647 - 1 : static_cast<std::int32_t>(v);
 }
 
-// Notes one more relation of a kind left out, on the line of `reader`'s
-// last token.
-inline void note(LeftOut& left_out, AnswerReader& reader) {
-  if (left_out.count++ == 0) left_out.first_line = reader.last_token().place.line;
+// The most relations a network holds: as many as batch mode can announce.
+inline constexpr std::size_t kMostRelations = 2147483647;
+
+// Notes one more relation of a kind left out, on line line_of() when it is
+// the first: the line is found only then.
+template <typename LineOf>
+void note(LeftOut& left_out, LineOf line_of) {
+  if (left_out.count++ == 0) left_out.first_line = line_of();
+}
+
+// The line of `reader`'s last token, for note().
+inline auto line_of_last_token(AnswerReader& reader) {
+  return [&reader]() -> std::int64_t { return reader.last_token().place.line; };
 }
 
 // Notes a relation of users a and b, as the input numbers them (from 0 when
-// `from_zero`), one of whom lies outside the users, on the line of
-// `reader`'s last token.
-inline void note_outside(Findings& found, AnswerReader& reader, std::int32_t a, std::int32_t b,
-                         bool from_zero) {
-  note(found.outside, reader);
+// `from_zero`), one of whom lies outside the users, on line line_of().
+template <typename LineOf>
+void note_outside(Findings& found, LineOf line_of, std::int32_t a, std::int32_t b, bool from_zero) {
+  note(found.outside, line_of);
   // Among users numbered from 1, a 0 is always outside.
   if (!from_zero && (a == 0 || b == 0)) found.zero_outside = true;
 }
