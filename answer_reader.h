@@ -117,16 +117,9 @@ class AnswerReader {
       return first.count == 8 && read_nine_digit_pair(a, b);
     }
     const Digits second = digits_at(between + 1);
-    const char* const after = between + 1 + second.count;
     if (second.count == 0) return false;
-    const char* feed = after;
-    if (*feed == '\r') ++feed;
-    if (*feed != '\n') {
-      if (*after != ' ' && *after != '\t') return second.count == 8 && read_nine_digit_pair(a, b);
-      feed = static_cast<const char*>(
-          std::memchr(after, '\n', static_cast<std::size_t>(end_ - after)));
-      if (feed == nullptr) return false;
-    }
+    const char* const feed = pair_line_end(between + 1 + second.count);
+    if (feed == nullptr) return second.count == 8 && read_nine_digit_pair(a, b);
     a = value_of(first);
     b = value_of(second);
     token_start_ = between + 1;
@@ -210,19 +203,26 @@ class AnswerReader {
     std::int32_t second = 0;
     const char* const after = short_number(between + 1, second);
     if (after == between + 1) return false;
-    const char* feed = after;
-    if (*feed == '\r') ++feed;
-    if (*feed != '\n') {
-      if (*after != ' ' && *after != '\t') return false;
-      feed = static_cast<const char*>(
-          std::memchr(after, '\n', static_cast<std::size_t>(end_ - after)));
-      if (feed == nullptr) return false;
-    }
+    const char* const feed = pair_line_end(after);
+    if (feed == nullptr) return false;
     a = first;
     b = second;
     token_start_ = between + 1;
     pos_ = feed + 1;
     return true;
+  }
+
+  // The line feed that ends a line of read_pair() whose second number ends
+  // at `after`: at once, after a carriage return, or after a blank or tab
+  // and further columns; nullptr for a line of any other form, or one whose
+  // line feed the held input does not hold.
+  const char* pair_line_end(const char* after) const {
+    const char* feed = after;
+    if (*feed == '\r') ++feed;
+    if (*feed == '\n') return feed;
+    if (*after != ' ' && *after != '\t') return nullptr;
+    return static_cast<const char*>(
+        std::memchr(after, '\n', static_cast<std::size_t>(end_ - after)));
   }
   // 0x01 in each byte of a 64-bit word: kEach * c has c in each.
   static constexpr std::uint64_t kEach = 0x0101010101010101U;
