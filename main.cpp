@@ -4,11 +4,11 @@
 #include <new>
 #include <string>
 
-#include "command_line.h"
-#include "dialogue.h"
-#include "output.h"
-#include "platform.h"
-#include "process.h"
+#include "platform/input.h"
+#include "platform/process.h"
+#include "run/command_line.h"
+#include "run/messages.h"
+#include "run/run.h"
 
 int main(int argc, char* argv[]) {
   // The streams keep their default modes on every platform. On Windows that
@@ -27,19 +27,17 @@ int main(int argc, char* argv[]) {
     const prieteni::Command command = prieteni::read_command_line(argc, argv);
     if (command.action == prieteni::Command::Action::kRun) {
       // In static storage, where nothing can fail to be allocated.
-      static prieteni::StandardInput standard_input;
-      prieteni::Options options = command.options;
-      options.input_name = command.file;
-      options.progress = options.progress && prieteni::errors_to_terminal();
-      const std::string refused =
-          command.file.empty() ? std::string() : standard_input.open(command.file.c_str());
-      if (!refused.empty()) {
-        return prieteni::end_early(std::cerr, "Fisierul " + prieteni::quoted(command.file) +
-                                                  " nu poate fi deschis: " + refused +
-                                                  "; nu se scrie niciun raport.");
+      static prieteni::DescriptorInput input_buffer;
+      if (!command.file.empty()) {
+        const std::string reason = input_buffer.open(command.file.c_str());
+        if (!reason.empty()) {
+          return prieteni::end_early(std::cerr, prieteni::file_not_opened(command.file, reason));
+        }
       }
-      std::istream input(&standard_input);
-      status = prieteni::run(input, std::cout, std::cerr, options);
+      prieteni::Options options = command.options;
+      options.progress = options.progress && prieteni::errors_to_terminal();
+      std::istream stream(&input_buffer);
+      status = prieteni::run({stream, &input_buffer, command.file}, std::cout, std::cerr, options);
     } else {
       status = prieteni::respond(command, std::cout, std::cerr);
     }

@@ -1,31 +1,27 @@
 // The two reports on a network: friend counts and well-connected users,
-// computed whole, then written.
+// tallied whole, then written.
 #ifndef PRIETENI_REPORTS_H_
 #define PRIETENI_REPORTS_H_
 
+#include <cassert>
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <variant>
-#include <vector>
 
+#include "counting/grouped_ends.h"
 #include "network.h"
-#include "output.h"
+#include "storage/buffers.h"
+#include "writing/output.h"
 
 namespace prieteni {
 
-// Whether a network kept as tables is counted by ranges of users.
+// Whether a network stored as tables is counted by ranges of users.
 enum class RangeCounting {
   kBySize,  // where its tables outgrow the cache: counts_by_ranges()
   kAlways,
   kNever,
 };
-
-// The size of the friend counts above which they are counted by ranges of
-// users: 4 bytes a user, and the cache of this size or less holds them no
-// longer. Measured (bench/README.md).
-inline constexpr std::size_t kTablesInCache = std::size_t{32} << 20;
-
-// True when the tables of n users are counted by ranges of users.
-bool counts_by_ranges(std::int32_t n);
 
 // What the two reports say about a network:
 //
@@ -38,18 +34,21 @@ bool counts_by_ranges(std::int32_t n);
 // Made whole by tally(); the writers only read it.
 class Tally {
  public:
-  // A user with friends, as a Tally made from grouped ends keeps him.
-  struct Entry {
-    std::int32_t u;      // his number, in 1..n
-    std::int64_t count;  // his friends, 1 to 2^32 - 1
-    bool listed;         // whether report b lists him
-  };
+  // From tables: unp[u - 1] is the friend count of user u, f[u - 1] his
+  // number of relations whose ends both have at least k friends; unp and f
+  // stand one after the other, n entries each, and one spare
+  // (count_in_tables()).
+  using Tables = LargeVector<std::int32_t>;
+  // From grouped ends: an entry for each user with friends, in increasing
+  // order of user (count_grouped_ends()).
+  using Entries = GrowingBuffer<Entry>;
 
-  // A tally of n users from the entries of the users with friends, in
-  // increasing order of user; the users between them have none, and are
-  // not listed.
-  // REQUIRES: 1 <= entries[i].u < entries[i + 1].u <= n.
-  Tally(std::int32_t n, std::int32_t k, const std::vector<Entry>& entries);
+  Tally(std::int32_t n, std::int32_t k, Tables tables) : n_(n), k_(k), kept_(std::move(tables)) {}
+  // REQUIRES: the users of `entries` increase, within 1..n.
+  Tally(std::int32_t n, std::int32_t k, Entries entries)
+      : n_(n), k_(k), kept_(std::move(entries)) {
+    assert(increase_within_users(std::get<Entries>(kept_)));
+  }
 
   std::int32_t n() const { return n_; }
   std::int32_t k() const { return k_; }
@@ -62,7 +61,7 @@ class Tally {
       const std::int32_t* const unp = tables->data();
       for_each_user_number(1, n_, [&](std::int32_t u) { visit(u, unp[index(u)]); });
     } else {
-      for (const std::uint64_t e : std::get<Entries>(kept_)) visit(entry_user(e), entry_count(e));
+      for (const Entry e : std::get<Entries>(kept_)) visit(entry_user(e), entry_count(e));
     }
   }
 
@@ -78,7 +77,7 @@ class Tally {
       for_each_user_number(
           1, n_, [&](std::int32_t u) { visit(u, unp[index(u)], k_ <= 0 || f[index(u)] >= k_); });
     } else {
-      for (const std::uint64_t e : std::get<Entries>(kept_)) {
+      for (const Entry e : std::get<Entries>(kept_)) {
         visit(entry_user(e), entry_count(e), k_ <= 0 || entry_listed(e));
       }
     }
@@ -94,42 +93,24 @@ class Tally {
         if (f[index(u)] >= k_) visit(u);
       });
     } else {
-      for (const std::uint64_t e : std::get<Entries>(kept_)) {
+      for (const Entry e : std::get<Entries>(kept_)) {
         if (entry_listed(e)) visit(entry_user(e));
       }
     }
   }
 
  private:
-  // From tables: unp[u - 1] is the friend count of user u, f[u - 1] his
-  // number of relations whose ends both have at least k friends; unp and f
-  // stand one after the other, n entries each, and one spare.
-  using Tables = LargeVector<std::int32_t>;
-  // From grouped ends: an entry for each user with friends, in increasing
-  // order of user, packed into the 8 bytes an end took: the count in the
-  // low 32 bits, the user in bits 32 to 62, and bit 63 set when report b
-  // lists him.
-  using Entries = GrowingBuffer<std::uint64_t>;
-
-  static constexpr std::uint64_t kListedBit = std::uint64_t{1} << 63;
-  static std::uint64_t entry(std::int32_t u, std::uint64_t count, bool listed) {
-    return std::uint64_t{static_cast<std::uint32_t>(u)} << 32 | count | (listed ? kListedBit : 0U);
+  // True when the users of `entries` increase, within 1..n.
+  bool increase_within_users(const Entries& entries) const {
+    std::int64_t last = 0;
+    for (const Entry e : entries) {
+      if (entry_user(e) <= last || entry_user(e) > n_) return false;
+      last = entry_user(e);
+    }
+    return true;
   }
-  static std::int32_t entry_user(std::uint64_t e) {
-    return static_cast<std::int32_t>((e & ~kListedBit) >> 32);
-  }
-  static std::int64_t entry_count(std::uint64_t e) {
-    return static_cast<std::int64_t>(e & 0xffffffffU);
-  }
-  static bool entry_listed(std::uint64_t e) { return (e & kListedBit) != 0; }
   static std::size_t index(std::int32_t u) { return static_cast<std::size_t>(u) - 1; }
   std::size_t users() const { return static_cast<std::size_t>(n_ < 0 ? 0 : n_); }
-
-  Tally(std::int32_t n, std::int32_t k, Tables tables) : n_(n), k_(k), kept_(std::move(tables)) {}
-  Tally(std::int32_t n, std::int32_t k, Entries entries)
-      : n_(n), k_(k), kept_(std::move(entries)) {}
-
-  friend Tally tally(Network net, std::size_t threads, RangeCounting ranges);
 
   std::int32_t n_;
   std::int32_t k_;
@@ -137,9 +118,9 @@ class Tally {
 };
 
 // Counts the friends of every user of `net` and whom report b lists, as
-// net.counting() says; takes the network's memory for the tally. All the
+// net.storage() says; takes the network's memory for the tally. All the
 // memory both reports need is taken here, before either is written: when
-// it runs out, std::bad_alloc is thrown. A network kept as tables is
+// it runs out, std::bad_alloc is thrown. A network stored as tables is
 // counted by ranges of users as `ranges` says, with no more memory; or on
 // up to `threads` threads, each beyond the first with a table of 4 bytes a
 // user of its own. Every way gives the same tally.
@@ -160,9 +141,6 @@ void write_report_b(const Tally& tally, Output& out, std::int32_t first_user = 1
 // b lists him, 0 otherwise. Every line ends with a line feed, which the
 // platform's text mode writes as it writes every text file.
 void write_table(const Tally& tally, Output& out, std::int32_t first_user = 1);
-
-// Tallies `net`, then writes report a and report b.
-void write_reports(Network net, Output& out);
 
 }  // namespace prieteni
 

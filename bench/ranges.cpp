@@ -22,7 +22,7 @@ double nanoseconds_a_relation(std::int32_t n, std::int64_t m, prieteni::RangeCou
   double best = 1e30;
   for (int run = 0; run < 3; ++run) {
     std::mt19937 random(7);
-    prieteni::Network net(n, 2, prieteni::Counting::kByTables);
+    prieteni::Network net(n, 2, prieteni::Storage::kTables);
     const auto users = static_cast<std::uint32_t>(n);
     for (std::int64_t h = 0; h < m; ++h) {
       const auto a = static_cast<std::int32_t>(random() % users) + 1;

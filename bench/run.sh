@@ -28,7 +28,7 @@ case "$mode" in
     # choice turns. Some 2 GB of memory, a few minutes.
     cmake --preset release >/dev/null
     cmake --build --preset release --target bench_ranges >/dev/null
-    exec build/release/bench_ranges 18 26
+    exec build/release/bench/bench_ranges 18 26
     ;;
   --quick)
     scale=100
@@ -51,7 +51,8 @@ cmake --build --preset release >/dev/null
 prieteni=build/release/prieteni
 data=build/bench
 mkdir -p "$data"
-c++ -O2 -std=c++17 bench/generate.cpp -o "$data/generate"
+cmake --build --preset release --target bench_generate >/dev/null
+generate=build/release/bench/bench_generate
 
 machine() {
   echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')," \
@@ -68,14 +69,14 @@ if [ "$mode" = --large ]; then
   large="$data/rmat23.in"
   uniform="$data/uniform27.in"
   if [ ! -s "$large" ] || [ bench/generate.cpp -nt "$large" ]; then
-    "$data/generate" --rmat 23 134217728 10 42 >"$large.part"
+    "$generate" --rmat 23 134217728 10 42 >"$large.part"
     mv "$large.part" "$large"
   fi
   if [ ! -s "$uniform" ] || [ bench/generate.cpp -nt "$uniform" ]; then
-    "$data/generate" 134217728 268435456 10 42 >"$uniform.part"
+    "$generate" 134217728 268435456 10 42 >"$uniform.part"
     mv "$uniform.part" "$uniform"
   fi
-  "$data/generate" 100000 1000000 2 42 >"$data/dense.in"
+  "$generate" 100000 1000000 2 42 >"$data/dense.in"
   machine
   python3 - "$prieteni" "$data/dense.in" "$large" "$uniform" <<'PY'
 import os, statistics, subprocess, sys, time
@@ -170,7 +171,7 @@ spread_cases=(
 )
 for c in "${cases[@]}" "${spread_cases[@]}"; do
   read -r name users relations k <<<"$c"
-  "$data/generate" "$users" "$relations" "$k" 42 >"$data/$name.in"
+  "$generate" "$users" "$relations" "$k" 42 >"$data/$name.in"
   "$prieteni" <"$data/$name.in" >"$data/$name.out"
 done
 sparse_n=$((200000000 / scale))
@@ -287,9 +288,9 @@ rmat22="$data/rmat22.in"
 [ "$scale" = 1 ] || rmat22="$data/rmat15.in"
 if [ ! -s "$rmat22" ] || [ bench/generate.cpp -nt "$rmat22" ]; then
   if [ "$scale" = 1 ]; then
-    "$data/generate" --rmat 22 67108864 10 42 >"$rmat22.part"
+    "$generate" --rmat 22 67108864 10 42 >"$rmat22.part"
   else
-    "$data/generate" --rmat 15 524288 10 42 >"$rmat22.part"
+    "$generate" --rmat 15 524288 10 42 >"$rmat22.part"
   fi
   mv "$rmat22.part" "$rmat22"
 fi

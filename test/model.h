@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "dialogue.h"
+#include "reading/options.h"
 
 namespace prieteni_test {
 

@@ -56,7 +56,7 @@ using UserAndRelation = std::pair<std::int32_t, std::size_t>;
 // (user, relation) for each end, as group_by_user() leaves them; the ends of
 // each user are put in order of relation, which the grouping leaves open.
 std::vector<UserAndRelation> grouped(GroupedEnds kept) {
-  prieteni::group_by_user(kept);
+  prieteni::group_by_user(kept.ends.data(), kept.ends.size(), kept.highest);
   std::vector<UserAndRelation> seen;
   for (const End e : kept.ends) {
     // cppcheck-suppress useStlAlgorithm
@@ -146,33 +146,33 @@ TEST(GroupByUser, AsAPlainSortForEverySizeAndWidth) {
   }
 }
 
-TEST(Counting, TablesWhileTheyTakeAtMost8MiBAboveTheGroupedEnds) {
+TEST(Storage, TablesWhileTheyTakeAtMost8MiBAboveTheGroupedEnds) {
   // Tables: 8 bytes a user and a relation; grouped ends: 17 a relation.
   const std::int32_t mib8_users = 1 << 20;
   const struct {
     std::int32_t n;
     std::int32_t m;
-    prieteni::Counting way;
+    prieteni::Storage way;
   } cases[] = {
-      {100, 100, prieteni::Counting::kByTables},
-      {mib8_users, 0, prieteni::Counting::kByTables},
-      {mib8_users + 1, 0, prieteni::Counting::kByGroupedEnds},
-      {mib8_users + 9, 8, prieteni::Counting::kByTables},
-      {mib8_users + 10, 8, prieteni::Counting::kByGroupedEnds},
-      {mib8_users + 1125000, 1000000, prieteni::Counting::kByTables},
-      {mib8_users + 1125001, 1000000, prieteni::Counting::kByGroupedEnds},
-      {4000000, 1000000, prieteni::Counting::kByGroupedEnds},
-      {8388608, 134217728, prieteni::Counting::kByTables},
-      {2147483647, 2147483647, prieteni::Counting::kByTables},
-      {2147483647, 1907942285, prieteni::Counting::kByGroupedEnds},
-      {2147483647, 1907942286, prieteni::Counting::kByTables},
-      {0, 5, prieteni::Counting::kByTables},
-      {-7, 0, prieteni::Counting::kByTables},
-      {mib8_users + 1, -5, prieteni::Counting::kByGroupedEnds},
+      {100, 100, prieteni::Storage::kTables},
+      {mib8_users, 0, prieteni::Storage::kTables},
+      {mib8_users + 1, 0, prieteni::Storage::kGroupedEnds},
+      {mib8_users + 9, 8, prieteni::Storage::kTables},
+      {mib8_users + 10, 8, prieteni::Storage::kGroupedEnds},
+      {mib8_users + 1125000, 1000000, prieteni::Storage::kTables},
+      {mib8_users + 1125001, 1000000, prieteni::Storage::kGroupedEnds},
+      {4000000, 1000000, prieteni::Storage::kGroupedEnds},
+      {8388608, 134217728, prieteni::Storage::kTables},
+      {2147483647, 2147483647, prieteni::Storage::kTables},
+      {2147483647, 1907942285, prieteni::Storage::kGroupedEnds},
+      {2147483647, 1907942286, prieteni::Storage::kTables},
+      {0, 5, prieteni::Storage::kTables},
+      {-7, 0, prieteni::Storage::kTables},
+      {mib8_users + 1, -5, prieteni::Storage::kGroupedEnds},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("n = " + std::to_string(c.n) + ", m = " + std::to_string(c.m));
-    EXPECT_EQ(prieteni::counting_for(c.n, c.m), c.way);
+    EXPECT_EQ(prieteni::storage_for(c.n, c.m), c.way);
   }
 }
 TEST(GrowingBuffer, KeepsEveryValueAsItGrows) {
@@ -195,7 +195,7 @@ TEST(GrowingBuffer, KeepsEveryValueAsItGrows) {
 
 TEST(ForEachUser, VisitsEveryRunWithItsLength) {
   GroupedEnds kept = kept_as_ends(1030, {{1025, 1028}, {1030, 1026}, {1026, 1027}, {1030, 1}});
-  prieteni::group_by_user(kept);
+  prieteni::group_by_user(kept.ends.data(), kept.ends.size(), kept.highest);
   std::vector<std::tuple<std::int32_t, long>> runs;
   prieteni::for_each_user(kept.ends.begin(), kept.ends.end(),
                           [&](std::int32_t u, const End* first, const End* last) {

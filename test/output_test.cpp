@@ -1,6 +1,6 @@
 // Buffered output: numbers and texts wherever the buffer ends, and writes
 // that fail.
-#include "output.h"
+#include "writing/output.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The progress line: what it says, when it is drawn, and how it goes.
-#include "progress.h"
+#include "run/progress.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ TEST(Progress, DrawnAfterASecondAtMostFourTimesASecondThenErased) {
     EXPECT_EQ(errors.str(), "\r" + first + "\r" + second);
     errors.str("");
     // Shorter: blanks over the rest of the line before it.
-    progress.counting(start + milliseconds(1500));
+    progress.now_counting(start + milliseconds(1500));
     const std::string counting = "Citit 2,5 MiB in 2 s; se numara prietenii";
     EXPECT_EQ(errors.str(), "\r" + counting + std::string(second.size() - counting.size(), ' ') +
                                 "\r" + counting);
@@ -60,7 +60,7 @@ TEST(Progress, AShortRunShowsNothing) {
   {
     Progress progress(errors, -1, start);
     progress.advance(kMiB, start + milliseconds(500));
-    progress.counting(start + milliseconds(900));
+    progress.now_counting(start + milliseconds(900));
     progress.erase();
   }
   EXPECT_EQ(errors.str(), "");

@@ -10,16 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "counting/tables.h"
 #include "model.h"
 #include "network.h"
-#include "output.h"
+#include "runner.h"
 #include "same_bytes.h"
+#include "writing/output.h"
 
 namespace {
 
-using prieteni::Counting;
 using prieteni::Network;
 using prieteni::Relation;
+using prieteni::Storage;
 using prieteni::Tally;
 using prieteni_test::same_bytes;
 
@@ -35,21 +37,17 @@ Entered network(std::int32_t n, std::int32_t k, std::initializer_list<Relation> 
 }
 
 // Both reports, with the network kept and counted the given way.
-std::string reports_counting(const Entered& entered, Counting way) {
+std::string reports_counting(const Entered& entered, Storage way) {
   Network net(entered.n, entered.k, way);
   for (const Relation& r : entered.relations) net.add(r);
-  std::ostringstream text;
-  prieteni::Output out(text);
-  prieteni::write_reports(std::move(net), out);
-  out.flush();
-  return text.str();
+  return prieteni_test::reports_of(std::move(net));
 }
 
 // Both reports, with the network kept as tables and counted on `threads`
 // threads, by ranges of users as `ranges` says.
 std::string reports_in_tables(const Entered& entered, std::size_t threads,
                               prieteni::RangeCounting ranges) {
-  Network net(entered.n, entered.k, Counting::kByTables);
+  Network net(entered.n, entered.k, Storage::kTables);
   for (const Relation& r : entered.relations) net.add(r);
   const Tally counted = prieteni::tally(std::move(net), threads, ranges);
   std::ostringstream text;
@@ -63,8 +61,8 @@ std::string reports_in_tables(const Entered& entered, std::size_t threads,
 // Both reports, as written; checks that they are the same whichever way the
 // friends are counted.
 std::string reports_alike_both_ways(const Entered& entered) {
-  const std::string by_tables = reports_counting(entered, Counting::kByTables);
-  const std::string by_ends = reports_counting(entered, Counting::kByGroupedEnds);
+  const std::string by_tables = reports_counting(entered, Storage::kTables);
+  const std::string by_ends = reports_counting(entered, Storage::kGroupedEnds);
   EXPECT_TRUE(same_bytes(by_tables, by_ends)) << "counted by tables, then by grouped ends";
   return by_ends;
 }
@@ -170,28 +168,25 @@ std::string as_input(const Entered& entered) {
 }
 
 TEST(Reports, AlikeBothWaysWhereTheChoiceChanges) {
-  // Networks on both sides of each place where counting_for() turns from
+  // Networks on both sides of each place where storage_for() turns from
   // tables to grouped ends, with users at 1, at n, just above n and in
   // between, checked against the model whichever way is chosen.
   const std::int32_t mib8_users = 1 << 20;  // 8 MiB of tables
   const struct {
     std::int32_t n;
     std::int32_t m;
-    Counting chosen;
+    Storage chosen;
   } cases[] = {
-      {mib8_users, 0, Counting::kByTables},
-      {mib8_users + 1, 0, Counting::kByGroupedEnds},
-      {mib8_users + 9, 8, Counting::kByTables},
-      {mib8_users + 10, 8, Counting::kByGroupedEnds},
-      {mib8_users + 1125, 1000, Counting::kByTables},
-      {mib8_users + 1126, 1000, Counting::kByGroupedEnds},
+      {mib8_users, 0, Storage::kTables},           {mib8_users + 1, 0, Storage::kGroupedEnds},
+      {mib8_users + 9, 8, Storage::kTables},       {mib8_users + 10, 8, Storage::kGroupedEnds},
+      {mib8_users + 1125, 1000, Storage::kTables}, {mib8_users + 1126, 1000, Storage::kGroupedEnds},
   };
   std::mt19937 random(11);
   for (const auto& c : cases) {
     for (const std::int32_t k : {0, 1, 2}) {
       SCOPED_TRACE("n = " + std::to_string(c.n) + ", m = " + std::to_string(c.m) +
                    ", k = " + std::to_string(k));
-      ASSERT_EQ(prieteni::counting_for(c.n, c.m), c.chosen);
+      ASSERT_EQ(prieteni::storage_for(c.n, c.m), c.chosen);
       const std::int32_t users[] = {1, 2, c.n / 2, c.n - 1, c.n, c.n + 1};
       Entered entered{c.n, k, {}};
       while (static_cast<std::int32_t>(entered.relations.size()) < c.m) {
@@ -353,9 +348,9 @@ TEST(Tally, CountsAndListsAsTheRulesSayBothWays) {
   for (std::size_t i = 0; i < networks.size(); ++i) {
     const Entered& entered = networks[i];
     const Read expected = recount(entered);
-    for (const Counting way : {Counting::kByTables, Counting::kByGroupedEnds}) {
+    for (const Storage way : {Storage::kTables, Storage::kGroupedEnds}) {
       SCOPED_TRACE("network " + std::to_string(i) +
-                   (way == Counting::kByTables ? ", by tables" : ", by ends"));
+                   (way == Storage::kTables ? ", by tables" : ", by ends"));
       Network net(entered.n, entered.k, way);
       for (const Relation& r : entered.relations) net.add(r);
       const Read read = read_back(prieteni::tally(std::move(net)));
@@ -365,6 +360,21 @@ TEST(Tally, CountsAndListsAsTheRulesSayBothWays) {
       }
     }
   }
+}
+
+// A user with friends, as a tally from grouped ends keeps him.
+struct Entry {
+  std::int32_t u;
+  std::uint64_t count;
+  bool listed;
+};
+
+// The tally of n users whose users with friends are `entries`, in
+// increasing order of user.
+Tally tally_of(std::int32_t n, std::int32_t k, const std::vector<Entry>& entries) {
+  Tally::Entries packed;
+  for (const Entry& e : entries) packed.push_back(prieteni::entry_of(e.u, e.count, e.listed));
+  return {n, k, std::move(packed)};
 }
 
 // Report a, then report b, as written from `tally`.
@@ -382,7 +392,7 @@ TEST(Writers, WriteWhatATallySays) {
     const char* name;
     std::int32_t n;
     std::int32_t k;
-    std::vector<Tally::Entry> entries;
+    std::vector<Entry> entries;
     const char* expected;
   } cases[] = {
       {"no users", 0, 1, {}, "a) \r\nb) NU"},
@@ -394,7 +404,7 @@ TEST(Writers, WriteWhatATallySays) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_TRUE(same_bytes(written(Tally(c.n, c.k, c.entries)), c.expected));
+    EXPECT_TRUE(same_bytes(written(tally_of(c.n, c.k, c.entries)), c.expected));
   }
 }
 
@@ -413,7 +423,7 @@ TEST(Writers, AnEntryWhereverTheOutputBufferEnds) {
       const auto gap = static_cast<std::int32_t>((at - 3 - 2 - (odd ? 3 : 0)) / 2);
       std::string expected = "a) ";
       for (std::int32_t z = 0; z < gap; ++z) expected += "0 ";
-      std::vector<Tally::Entry> entries = {{gap + 1, 1, false}};
+      std::vector<Entry> entries = {{gap + 1, 1, false}};
       expected += "1 ";
       std::int32_t u = gap + 2;
       if (odd) {
@@ -424,7 +434,7 @@ TEST(Writers, AnEntryWhereverTheOutputBufferEnds) {
       u += zeros;
       entries.push_back({u, 4294967295, true});
       expected += "4294967295 \r\nb) " + std::to_string(u) + " ";
-      EXPECT_TRUE(same_bytes(written(Tally(u, 1, entries)), expected));
+      EXPECT_TRUE(same_bytes(written(tally_of(u, 1, entries)), expected));
     }
   }
 }

@@ -1,8 +1,8 @@
 // Test helper: whole dialogues, grouped by kind of input.
 #include "transcripts.h"
 
-#include "output.h"
 #include "texts.h"
+#include "writing/output.h"
 
 namespace prieteni_test {
 

@@ -1,0 +1,155 @@
+// Reading the program's input: read() and pread() on POSIX systems, _read()
+// in text mode on Windows.
+#include "platform/input.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cerrno>
+#include <cstring>
+#include <ios>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace prieteni {
+
+namespace {
+
+// One read of `descriptor`: the number of bytes read, 0 at the end of the
+// input, -1 on an error. On Windows the descriptor is in text mode, as
+// standard input keeps its default: a carriage return before a line feed
+// is dropped, and Ctrl-Z ends the input.
+long read_descriptor(int descriptor, char* buf, std::size_t size) {
+#ifdef _WIN32
+  return _read(descriptor, buf, static_cast<unsigned>(size));
+#else
+  for (;;) {
+    const ssize_t got = read(descriptor, buf, size);
+    if (got >= 0 || errno != EINTR) return static_cast<long>(got);
+  }
+#endif
+}
+
+}  // namespace
+
+// The program reads and writes on one thread: strerror()'s buffer is its
+// own.
+// NOLINTBEGIN(concurrency-mt-unsafe)
+std::string DescriptorInput::open(const char* path) {
+#ifdef _WIN32
+  const int descriptor = _open(path, _O_RDONLY);
+#else
+  // The system's declaration is variadic: the mode is optional.
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg)
+  const int descriptor = ::open(path, O_RDONLY | O_CLOEXEC);
+#endif
+  if (descriptor < 0) return std::strerror(errno);
+#ifndef _WIN32
+  // A directory opens, then fails at the first read: said now, by name.
+  struct stat status {};
+  if (fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode)) {
+    close(descriptor);
+    return std::strerror(EISDIR);
+  }
+#endif
+  descriptor_ = descriptor;
+  return {};
+}
+// NOLINTEND(concurrency-mt-unsafe)
+
+std::optional<RegularFile> DescriptorInput::regular_file() {
+#ifdef _WIN32
+  return std::nullopt;
+#else
+  struct stat status {};
+  if (gptr() != egptr() || fstat(descriptor_, &status) != 0 || !S_ISREG(status.st_mode)) {
+    return std::nullopt;
+  }
+  const off_t start = lseek(descriptor_, 0, SEEK_CUR);
+  if (start < 0 || start > status.st_size) return std::nullopt;
+  start_ = start;
+  return RegularFile{descriptor_, start, status.st_size};
+#endif
+}
+
+bool DescriptorInput::is_terminal() const {
+#ifdef _WIN32
+  return _isatty(descriptor_) != 0;
+#else
+  return isatty(descriptor_) != 0;
+#endif
+}
+
+bool DescriptorInput::rewind() {
+  assert(start_ >= 0);
+#ifdef _WIN32
+  return false;
+#else
+  if (lseek(descriptor_, start_, SEEK_SET) != start_) return false;
+  setg(nullptr, nullptr, nullptr);
+  return true;
+#endif
+}
+
+DescriptorInput::~DescriptorInput() {
+  if (descriptor_ == 0) return;
+#ifdef _WIN32
+  _close(descriptor_);
+#else
+  close(descriptor_);
+#endif
+}
+
+DescriptorInput::int_type DescriptorInput::underflow() {
+  char* const first = buf_.data();
+  const long got = read_descriptor(descriptor_, first, buf_.size());
+  if (got < 0) throw std::ios_base::failure("standard input cannot be read");
+  if (got == 0) return traits_type::eof();
+  setg(first, first, first + got);
+  return traits_type::to_int_type(*first);
+}
+
+FileRange::FileRange(const RegularFile& file, std::int64_t from, std::int64_t to)
+    : file_(file), next_(from), to_(to) {
+  assert(from <= to);
+}
+
+FileRange::int_type FileRange::underflow() {
+  if (next_ >= to_) return traits_type::eof();
+  const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(to_ - next_, kBufferSize));
+  const long got = read_at(file_, buf_.get(), wanted, next_);
+  if (got < 0) throw std::ios_base::failure("the file cannot be read");
+  if (got == 0) return traits_type::eof();
+  next_ += got;
+  setg(buf_.get(), buf_.get(), buf_.get() + got);
+  return traits_type::to_int_type(*gptr());
+}
+
+std::streamsize FileRange::showmanyc() {
+  return next_ < to_
+             ? static_cast<std::streamsize>(std::min<std::int64_t>(to_ - next_, kBufferSize))
+             : -1;
+}
+
+long read_at(const RegularFile& file, char* buf, std::size_t size, std::int64_t offset) {
+#ifdef _WIN32
+  static_cast<void>(file);
+  static_cast<void>(buf);
+  static_cast<void>(size);
+  static_cast<void>(offset);
+  return -1;  // regular_file() gives none on Windows
+#else
+  for (;;) {
+    const ssize_t got = pread(file.descriptor, buf, size, static_cast<off_t>(offset));
+    if (got >= 0 || errno != EINTR) return static_cast<long>(got);
+  }
+#endif
+}
+
+}  // namespace prieteni

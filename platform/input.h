@@ -1,0 +1,100 @@
+// Reading the program's input: standard input or a file named on the
+// command line, whole through a buffer of the program's own, or a regular
+// file a part at a time, at any offset, by several threads at once.
+#ifndef PRIETENI_PLATFORM_INPUT_H_
+#define PRIETENI_PLATFORM_INPUT_H_
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <streambuf>
+#include <string>
+
+namespace prieteni {
+
+// A regular file, read from `start` to `end`: what the input is when
+// several threads can read it at once, each its own part.
+struct RegularFile {
+  int descriptor = -1;
+  std::int64_t start = 0;  // the offset reading starts at
+  std::int64_t end = 0;    // the file's size
+};
+
+// Standard input, or a file named on the command line, read through a
+// buffer of the program's own rather than the C++ library's std::cin,
+// whose buffering differs between libraries (libc++ holds no bytes of its
+// own and reports a read error as the end of the input). Each refill is one
+// read of the descriptor, of at most kBufferSize bytes: at a terminal one
+// typed line, from a file or a pipe a large block. A read error is thrown
+// from underflow(), which an istream notes as badbit; a read that gives no
+// bytes is the end of the input. On Windows a file, like standard input,
+// is read in text mode.
+class DescriptorInput : public std::streambuf {
+ public:
+  // As much as a pipe holds on Linux: one read empties a full pipe.
+  static constexpr std::size_t kBufferSize = std::size_t{1} << 16;
+
+  DescriptorInput() = default;
+  DescriptorInput(const DescriptorInput&) = delete;
+  DescriptorInput& operator=(const DescriptorInput&) = delete;
+  ~DescriptorInput() override;
+
+  // Reads the file at `path` from now on, in place of standard input. An
+  // empty text when it is opened; otherwise the system's reason why not,
+  // as strerror() words it.
+  std::string open(const char* path);
+
+  // The file read, where it is a regular file that threads can read in
+  // parts, and nothing has been read yet; otherwise nothing. Never on
+  // Windows, whose text mode changes the bytes read.
+  std::optional<RegularFile> regular_file();
+  // True when the input is a terminal, or a console on Windows.
+  bool is_terminal() const;
+
+  // Reads again from where reading started; false when the input cannot.
+  // REQUIRES: regular_file() returned a file.
+  bool rewind();
+
+ protected:
+  int_type underflow() override;
+
+ private:
+  int descriptor_ = 0;
+  std::int64_t start_ = -1;  // where rewind() reads from; -1 before regular_file()
+  // A member, not a heap block: the program keeps its DescriptorInput in
+  // static storage, where nothing can fail to be allocated.
+  std::array<char, kBufferSize> buf_{};
+};
+
+// Reads bytes [from, to) of a regular file, as DescriptorInput reads its
+// input: blocks of at most kBufferSize bytes, a read error thrown from
+// underflow(). Says how many bytes are left to read (showmanyc()), so that
+// a reader never waits on it. Holds its buffer on the heap: one for each
+// thread that reads a part.
+class FileRange : public std::streambuf {
+ public:
+  static constexpr std::size_t kBufferSize = DescriptorInput::kBufferSize;
+
+  // REQUIRES: from <= to.
+  FileRange(const RegularFile& file, std::int64_t from, std::int64_t to);
+
+ protected:
+  int_type underflow() override;
+  std::streamsize showmanyc() override;
+
+ private:
+  RegularFile file_;
+  std::int64_t next_;  // the offset of the next byte to read
+  std::int64_t to_;
+  std::unique_ptr<char[]> buf_ = std::make_unique<char[]>(kBufferSize);
+};
+
+// Reads up to `size` bytes of a regular file at `offset`: how many were
+// read, 0 at its end, -1 on an error.
+long read_at(const RegularFile& file, char* buf, std::size_t size, std::int64_t offset);
+
+}  // namespace prieteni
+
+#endif  // PRIETENI_PLATFORM_INPUT_H_

@@ -1,0 +1,139 @@
+// Memory for large buffers: huge pages and mremap() on Linux, plain memory
+// elsewhere.
+#include "platform/memory.h"
+
+#include <cassert>
+#include <cstring>
+#include <fstream>
+#include <memory>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#include <sys/resource.h>
+#endif
+
+namespace prieteni {
+
+namespace {
+
+#ifdef __linux__
+// True when the process's address space is limited (ulimit -v), or the
+// system commits no more memory than it has (vm.overcommit_memory 2): then
+// a mapping that is only held, untouched, counts as much as memory.
+bool address_space_is_short() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) return true;
+  std::ifstream policy("/proc/sys/vm/overcommit_memory");
+  char mode = '0';
+  policy >> mode;
+  return mode == '2';
+}
+
+// `bytes` rounded up to whole huge pages.
+std::size_t in_huge_pages(std::size_t bytes) {
+  return (bytes + kHugePage - 1) / kHugePage * kHugePage;
+}
+
+// Maps `bytes`, a multiple of kHugePage, aligned to a huge page, and asks
+// for huge pages there; nullptr when the system gives no such mapping.
+void* map_on_huge_pages(std::size_t bytes) {
+  // One huge page more than asked for, to align within it; the rest goes
+  // back at once.
+  const std::size_t mapped = bytes + kHugePage;
+  void* const mapping =
+      mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapping == MAP_FAILED) return nullptr;
+  void* aligned = mapping;
+  std::size_t space = mapped;
+  std::align(kHugePage, bytes, aligned, space);  // cannot fail: a huge page to spare
+  char* const first = static_cast<char*>(mapping);
+  char* const buffer = static_cast<char*>(aligned);
+  if (buffer != first) munmap(first, static_cast<std::size_t>(buffer - first));
+  munmap(buffer + bytes, static_cast<std::size_t>(first + mapped - (buffer + bytes)));
+  // Refused where the kernel has no transparent huge pages: then 4 KiB
+  // pages, the same memory.
+  static_cast<void>(madvise(buffer, bytes, MADV_HUGEPAGE));
+  return buffer;
+}
+#endif
+
+}  // namespace
+
+void* allocate_large(std::size_t bytes) {
+#ifdef __linux__
+  if (bytes >= kLargeBytes) {
+    // As operator new does: the new-handler may make room, or throw.
+    for (;;) {
+      if (void* const p = map_on_huge_pages(in_huge_pages(bytes))) return p;
+      const std::new_handler make_room = std::get_new_handler();
+      if (make_room == nullptr) throw std::bad_alloc();
+      make_room();
+    }
+  }
+#endif
+  return ::operator new(bytes);
+}
+
+void* grow_large(void* p, std::size_t bytes, std::size_t new_bytes) {
+  assert(new_bytes >= bytes);
+#ifdef __linux__
+  if (bytes >= kLargeBytes) {
+    const std::size_t mapped = in_huge_pages(bytes);
+    const std::size_t new_mapped = in_huge_pages(new_bytes);
+    if (new_mapped == mapped) return p;
+    // The old pages take the place of the first bytes of a new mapping
+    // aligned to a huge page: page tables are moved, not bytes copied,
+    // whole huge pages at a time. The new mapping is held beside the old
+    // for a moment: address space, not memory.
+    static const bool kAddressSpaceShort = address_space_is_short();
+    if (!kAddressSpaceShort) {
+      void* const larger = allocate_large(new_bytes);
+      // The system's declaration is variadic: the new address is optional.
+      // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg)
+      if (mremap(p, mapped, mapped, MREMAP_MAYMOVE | MREMAP_FIXED, larger) == MAP_FAILED) {
+        std::memcpy(larger, p, bytes);
+        free_large(p, bytes);
+      }
+      return larger;
+    }
+    // Where address space is short, the kernel grows the mapping in place,
+    // or moves it whole to a place of its choosing, which may not be
+    // aligned to a huge page: then the huge pages are the whole ones inside
+    // it, and sorting the ends takes a few percent longer. The old and new
+    // mappings are never held side by side. (A buffer grown the other way
+    // before is two mappings, which the kernel does not move as one: the
+    // way is chosen once for the run.) As operator new does, the
+    // new-handler may make room, or throw.
+    for (;;) {
+      // The system's declaration is variadic: the new address is optional.
+      // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg)
+      void* const larger = mremap(p, mapped, new_mapped, MREMAP_MAYMOVE);
+      if (larger != MAP_FAILED) {
+        // A place the kernel chose may not be aligned to a huge page: then
+        // the huge pages are the whole ones inside it.
+        static_cast<void>(madvise(larger, new_mapped, MADV_HUGEPAGE));
+        return larger;
+      }
+      const std::new_handler make_room = std::get_new_handler();
+      if (make_room == nullptr) throw std::bad_alloc();
+      make_room();
+    }
+  }
+#endif
+  void* const larger = allocate_large(new_bytes);
+  std::memcpy(larger, p, bytes);
+  free_large(p, bytes);
+  return larger;
+}
+
+void free_large(void* p, std::size_t bytes) noexcept {
+#ifdef __linux__
+  if (bytes >= kLargeBytes) {
+    munmap(p, in_huge_pages(bytes));
+    return;
+  }
+#endif
+  ::operator delete(p);
+}
+
+}  // namespace prieteni

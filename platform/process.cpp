@@ -1,0 +1,75 @@
+// What prieteni sets up in its own process for a run.
+#include "platform/process.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace prieteni {
+
+namespace {
+
+// Far more than an exception object and its header.
+constexpr std::size_t kReserve = 4096;
+
+// Makes a write refused for the file's size (ulimit -f) fail like any other
+// write, where the system would otherwise end the program with a signal.
+void fail_oversized_writes() {
+#ifdef SIGXFSZ
+  // Ignored, the signal leaves the write to fail with EFBIG. Should that not
+  // take, the signal still ends the program, as it would have.
+  static_cast<void>(std::signal(SIGXFSZ, SIG_IGN));
+#endif
+}
+
+}  // namespace
+
+// NOLINTBEGIN(cppcoreguidelines-no-malloc,cppcoreguidelines-owning-memory)
+ProcessSetup::ProcessSetup() : held_back_(set_up()) {
+  if (held_back_) previous_ = std::set_new_handler(&give_back);
+}
+
+bool ProcessSetup::set_up() {
+  fail_oversized_writes();
+  reserve_ = std::malloc(kReserve);
+  return reserve_ != nullptr;
+}
+
+ProcessSetup::~ProcessSetup() {
+  if (!held_back_) return;
+  std::set_new_handler(previous_);
+  std::free(reserve_);
+  reserve_ = nullptr;
+}
+
+void ProcessSetup::give_back() {
+  std::free(reserve_);
+  reserve_ = nullptr;
+  throw std::bad_alloc();
+}
+// NOLINTEND(cppcoreguidelines-no-malloc,cppcoreguidelines-owning-memory)
+
+bool close_standard_output() {
+  if (std::fflush(stdout) != 0) return false;
+#ifdef _WIN32
+  return _close(1) == 0;
+#else
+  return close(STDOUT_FILENO) == 0;
+#endif
+}
+
+bool errors_to_terminal() {
+#ifdef _WIN32
+  return _isatty(2) != 0;
+#else
+  return isatty(STDERR_FILENO) != 0;
+#endif
+}
+
+}  // namespace prieteni

@@ -1,0 +1,68 @@
+// Threads: std::thread where the toolchain has it, one after the other
+// where it has not.
+#include "platform/threads.h"
+
+#include <exception>
+#include <vector>
+
+#ifdef __linux__
+#include <sched.h>
+#endif
+
+// libstdc++ built without a thread library (MinGW-w64's "win32" thread
+// model up to GCC 12) has no std::thread: there the parts run in turn.
+#if defined(__GLIBCXX__) && !defined(_GLIBCXX_HAS_GTHREADS)
+#define PRIETENI_NO_THREADS 1
+#else
+#include <thread>
+#endif
+
+namespace prieteni {
+
+std::size_t processors() {
+#ifdef __linux__
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+    const int count = CPU_COUNT(&allowed);
+    if (count > 0) return static_cast<std::size_t>(count);
+  }
+#endif
+#ifndef PRIETENI_NO_THREADS
+  const unsigned count = std::thread::hardware_concurrency();
+  if (count > 0) return count;
+#endif
+  return 1;
+}
+
+void run_together(std::size_t parts, const std::function<void(std::size_t)>& work) {
+  if (parts == 0) return;
+  std::vector<std::exception_ptr> thrown(parts);
+  const auto run = [&](std::size_t i) {
+    try {
+      work(i);
+    } catch (...) {
+      thrown[i] = std::current_exception();
+    }
+  };
+  std::size_t started = 1;
+#ifndef PRIETENI_NO_THREADS
+  std::vector<std::thread> threads;
+  try {
+    threads.reserve(parts);
+    for (; started < parts; ++started) threads.emplace_back(run, started);
+  } catch (const std::exception&) {
+    // No more threads, or no memory for them: the rest run here.
+  }
+#endif
+  run(0);
+  for (std::size_t i = started; i < parts; ++i) run(i);
+#ifndef PRIETENI_NO_THREADS
+  for (std::thread& thread : threads) thread.join();
+#endif
+  for (const std::exception_ptr& e : thrown) {
+    if (e) std::rethrow_exception(e);
+  }
+}
+
+}  // namespace prieteni

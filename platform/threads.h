@@ -1,0 +1,25 @@
+// Threads: how many the process may run, and running parts of the work on
+// them together.
+#ifndef PRIETENI_PLATFORM_THREADS_H_
+#define PRIETENI_PLATFORM_THREADS_H_
+
+#include <cstddef>
+#include <functional>
+
+namespace prieteni {
+
+// The number of processors the process may run on: its affinity where the
+// system tells it, else the machine's; at least 1.
+std::size_t processors();
+
+// Calls work(0), work(1), ..., work(parts - 1), each on a thread of its
+// own, work(0) on the calling thread, and returns when all are done. Where
+// the toolchain has no threads, or the system gives no more, they run one
+// after the other on the calling thread: the same results. An exception
+// thrown by a call is thrown again here, once all are done; the first in
+// order of parts, when several are.
+void run_together(std::size_t parts, const std::function<void(std::size_t)>& work);
+
+}  // namespace prieteni
+
+#endif  // PRIETENI_PLATFORM_THREADS_H_

@@ -1,0 +1,324 @@
+// Reading a network from a regular file on several threads.
+//
+// The file is cut just after line feeds into parts, each read by a thread
+// of its own with a reader of its own, as the whole file would be read: its
+// relations in a table of its own, its lines counted from 1, what it leaves
+// out noted in findings of its own. Then the parts are joined in order:
+// the tables are chained (no relation is copied), and the lines of each
+// part are moved on by the line feeds before it.
+//
+// In batch mode a line may hold any number of answers: a part may start
+// with the second user of a relation begun in the part before it. Each
+// part is read as if it started with a first user; once every part has
+// counted its answers, those that start with a second user are read again
+// that way (on a file with a relation a line, none is), and the relations
+// across the cuts are made from the last answer of one part and the first
+// of the next.
+//
+// Anything batch or edge-list mode would refuse, and an input that ends
+// early, sends the file back to be read whole on one thread, which names
+// the place as it always does.
+#include "reading/in_parts.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+#include <istream>
+#include <utility>
+
+#include "platform/threads.h"
+#include "reading/token_reader.h"
+#include "writing/output.h"
+
+namespace prieteni {
+
+namespace {
+
+// A reader of bytes [from, to) of a file, telling `meter` what it reads
+// when given. It has no prompts to flush: its output goes nowhere.
+class PartReader {
+ public:
+  PartReader(const RegularFile& file, std::int64_t from, std::int64_t to, ReadMeter* meter,
+             bool drawing)
+      : range_(file, from, to) {
+    if (meter != nullptr) reader_.report_to(*meter, drawing);
+  }
+  TokenReader& reader() { return reader_; }
+
+ private:
+  FileRange range_;
+  std::istream in_{&range_};
+  Output out_;
+  TokenReader reader_{in_, out_};
+};
+
+// One part of the file, and what reading it found.
+struct Part {
+  std::int64_t from = 0;
+  std::int64_t to = 0;
+  // Batch mode: true when the part is read as starting with the second
+  // user of a relation, `lead`, begun before it.
+  bool starts_with_second = false;
+
+  // Read to its end with nothing refused.
+  bool complete = false;
+  RelationTable p;
+  // Batch mode: the answers read, the first when `starts_with_second`, on line
+  // `lead_line` of the part, and the last when it begins a relation the
+  // next part ends.
+  std::int64_t answers = 0;
+  std::int64_t self_pairs = 0;  // relations of a user with himself
+  std::int32_t lead = 0;
+  std::int64_t lead_line = 0;
+  std::optional<std::int32_t> tail;
+  // Edge-list mode: the highest user read.
+  std::int32_t highest = 0;
+  std::int64_t line_feeds = 0;
+  Findings found;  // lines counted from the part's first
+};
+
+// The parts of bytes [from, to), cut at those of `cuts` between them.
+std::vector<Part> parts_between(std::int64_t from, std::int64_t to,
+                                const std::vector<std::int64_t>& cuts) {
+  std::vector<Part> parts(1);
+  parts[0].from = from;
+  for (const std::int64_t cut : cuts) {
+    if (cut <= parts.back().from || cut >= to) continue;
+    parts.back().to = cut;
+    parts.emplace_back().from = cut;
+  }
+  parts.back().to = to;
+  return parts;
+}
+
+// The header of a batch input: n, m and k, and where it ends.
+struct Header {
+  std::int32_t n = 0;
+  std::int32_t m = 0;
+  std::int32_t k = 0;
+  std::int64_t end = 0;   // the offset of the byte after k
+  std::int64_t line = 1;  // the line of k
+};
+
+std::optional<Header> read_header(const RegularFile& file) {
+  PartReader part(file, file.start, file.end, nullptr, false);
+  TokenReader& reader = part.reader();
+  Header header;
+  if (reader.read(header.n) != Scan::kNumber || reader.read(header.m) != Scan::kNumber ||
+      reader.read(header.k) != Scan::kNumber) {
+    return std::nullopt;
+  }
+  header.end = file.start + reader.offset();
+  header.line = reader.last_token().place.line;
+  return header;
+}
+
+// Reads a part of a batch input of n users: pairs of answers, each a
+// relation, the first alone when the part starts with a second user, the
+// last alone when the part ends inside a relation.
+void read_batch_part(const RegularFile& file, const Options& options, std::int32_t n, Part& part,
+                     ReadMeter* meter, bool drawing) {
+  PartReader source(file, part.from, part.to, meter, drawing);
+  TokenReader& reader = source.reader();
+  const std::int32_t first = options.first_user;
+  const bool from_zero = first == 0;
+  const bool strict = options.strict;
+  const auto outside = [&](std::int32_t u) { return !in_one_to(n, counted_as(u, first)); };
+  Scan got = Scan::kNumber;
+  if (part.starts_with_second) {
+    got = reader.read(part.lead);
+    if (got == Scan::kNumber) {
+      if (strict && outside(part.lead)) return;
+      part.lead_line = reader.last_token().place.line;
+      part.answers = 1;
+    }
+  }
+  while (got == Scan::kNumber) {
+    Relation r{};
+    got = reader.read(r[0]);
+    if (got != Scan::kNumber) break;
+    if (strict && outside(r[0])) return;
+    got = reader.read(r[1]);
+    if (got != Scan::kNumber) {
+      part.tail = r[0];
+      break;
+    }
+    if (strict && outside(r[1])) return;
+    if (r[0] == r[1]) {
+      // Refused, unless the part is read at the wrong answer: it is read
+      // to its end, to count its answers.
+      ++part.self_pairs;
+      continue;
+    }
+    part.p.push_back(counted_relation(r, n, from_zero, part.found, line_of_last_token(reader)));
+  }
+  if (got == Scan::kRefused || reader.stop() != Stop::kInputEnded) return;
+  part.answers +=
+      2 * (static_cast<std::int64_t>(part.p.size()) + part.self_pairs) + (part.tail ? 1 : 0);
+  part.line_feeds = reader.line_feeds_read();
+  part.complete = true;
+}
+
+// Reads a part of an edge list.
+void read_edge_part(const RegularFile& file, const Options& options, Part& part, ReadMeter* meter,
+                    bool drawing) {
+  PartReader source(file, part.from, part.to, meter, drawing);
+  TokenReader& reader = source.reader();
+  EdgesRead read = read_edge_lines(reader, options);
+  if (!read.complete) return;
+  part.found = read.found;
+  part.p = std::move(read.p);
+  part.highest = read.highest;
+  part.line_feeds = reader.line_feeds_read();
+  part.complete = true;
+}
+
+// Adds to `into` the relations of one kind left out in a part whose first
+// line is `line`.
+void add_left_out(LeftOut& into, const LeftOut& part, std::int64_t line) {
+  if (part.count == 0) return;
+  if (into.count == 0) into.first_line = part.first_line + line - 1;
+  into.count += part.count;
+}
+
+// Joins the parts of a batch input in order into the relations, noting
+// what they leave out; nothing when they are not m relations or one of
+// them pairs a user with himself.
+std::optional<RelationTable> join_batch(std::vector<Part>& parts, const Options& options,
+                                        const Header& header, Findings& found) {
+  const bool from_zero = options.first_user == 0;
+  RelationTable all;
+  // The first user of a relation begun, when `open`.
+  bool open = false;
+  std::int32_t begun = 0;
+  std::int64_t line = header.line;
+  std::int64_t answers = 0;
+  for (Part& part : parts) {
+    if (part.self_pairs > 0) return std::nullopt;
+    answers += part.answers;
+    if (part.starts_with_second) {
+      // The relation across the cut, on the line of its second user.
+      if (!open || begun == part.lead) return std::nullopt;
+      all.push_back(counted_relation({begun, part.lead}, header.n, from_zero, found,
+                                     [&] { return part.lead_line + line - 1; }));
+      open = false;
+    }
+    add_left_out(found.outside, part.found.outside, line);
+    found.zero_outside = found.zero_outside || part.found.zero_outside;
+    all.append(std::move(part.p));
+    if (part.tail) {
+      open = true;
+      begun = *part.tail;
+    }
+    line += part.line_feeds;
+  }
+  if (open || answers != 2 * std::int64_t{header.m}) return std::nullopt;
+  return all;
+}
+
+// Reads a batch input in the parts that start at the cuts after its
+// header.
+std::optional<Network> read_batch_parts(const RegularFile& file, const Options& options,
+                                        const std::vector<std::int64_t>& cuts, Findings& found,
+                                        ReadMeter* meter) {
+  const std::optional<Header> header = read_header(file);
+  if (!header || storage_for(header->n, header->m) != Storage::kTables) return std::nullopt;
+  if (meter != nullptr) meter->bytes_read(header->end - file.start, false);
+  std::vector<Part> parts = parts_between(header->end, file.end, cuts);
+  run_together(parts.size(), [&](std::size_t i) {
+    read_batch_part(file, options, header->n, parts[i], meter, i == 0);
+  });
+  // The parts that start with the second user of a relation, read again
+  // as such.
+  std::vector<std::size_t> again;
+  std::int64_t answers = 0;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (!parts[i].complete) return std::nullopt;
+    if (answers % 2 != 0 && parts[i].answers > 0) again.push_back(i);
+    answers += parts[i].answers;
+  }
+  run_together(again.size(), [&](std::size_t j) {
+    Part& part = parts[again[j]];
+    Part again_part;
+    again_part.from = part.from;
+    again_part.to = part.to;
+    again_part.starts_with_second = true;
+    part = std::move(again_part);
+    read_batch_part(file, options, header->n, part, nullptr, false);
+  });
+  if (!std::all_of(parts.begin(), parts.end(), [](const Part& part) { return part.complete; })) {
+    return std::nullopt;
+  }
+  std::optional<RelationTable> all = join_batch(parts, options, *header, found);
+  if (!all) return std::nullopt;
+  found.declared_users = header->n;
+  found.announced = header->m;
+  return Network::from_relations(header->n, header->k, std::move(*all));
+}
+
+// Reads an edge list in the parts that start at the cuts.
+std::optional<Network> read_edge_parts(const RegularFile& file, const Options& options,
+                                       const std::vector<std::int64_t>& cuts, Findings& found,
+                                       ReadMeter* meter) {
+  std::vector<Part> parts = parts_between(file.start, file.end, cuts);
+  run_together(parts.size(),
+               [&](std::size_t i) { read_edge_part(file, options, parts[i], meter, i == 0); });
+  RelationTable all;
+  std::int32_t highest = 0;
+  std::int64_t line = 1;
+  for (Part& part : parts) {
+    if (!part.complete || part.p.size() > kMostRelations - all.size()) return std::nullopt;
+    add_left_out(found.outside, part.found.outside, line);
+    add_left_out(found.self_pairs, part.found.self_pairs, line);
+    found.zero_outside = found.zero_outside || part.found.zero_outside;
+    highest = std::max(highest, part.highest);
+    all.append(std::move(part.p));
+    line += part.line_feeds;
+  }
+  return Network::from_relations(options.users.value_or(highest), options.k, std::move(all));
+}
+
+}  // namespace
+
+std::vector<std::int64_t> cuts_for(const RegularFile& file, std::size_t parts) {
+  const std::int64_t size = file.end - file.start;
+  const auto most = static_cast<std::size_t>(std::max<std::int64_t>(size / kSmallestPart, 1));
+  parts = std::min(parts, most);
+  std::vector<std::int64_t> cuts;
+  std::vector<char> block(FileRange::kBufferSize);
+  for (std::size_t i = 1; i < parts; ++i) {
+    // The first line feed at or after an equal share, or none before the
+    // end: a line longer than a part goes whole to the part it starts in.
+    std::int64_t at = std::max(
+        file.start + size / static_cast<std::int64_t>(parts) * static_cast<std::int64_t>(i),
+        cuts.empty() ? file.start : cuts.back());
+    for (;;) {
+      const long got = read_at(file, block.data(), block.size(), at);
+      if (got <= 0) return cuts;
+      const void* const feed = std::memchr(block.data(), '\n', static_cast<std::size_t>(got));
+      if (feed != nullptr) {
+        at += static_cast<const char*>(feed) - block.data() + 1;
+        break;
+      }
+      at += got;
+    }
+    if (at < file.end && (cuts.empty() || at > cuts.back())) cuts.push_back(at);
+  }
+  return cuts;
+}
+
+Reading read_in_parts(const RegularFile& file, const Options& options,
+                      const std::vector<std::int64_t>& cuts, ReadMeter* meter) {
+  assert(options.mode != Mode::kDialogue);
+  assert(std::is_sorted(cuts.begin(), cuts.end()));
+  Reading reading;
+  reading.net = options.mode == Mode::kBatch
+                    ? read_batch_parts(file, options, cuts, reading.found, meter)
+                    : read_edge_parts(file, options, cuts, reading.found, meter);
+  // What a reading that gives way noted is noted again by the reading whole.
+  if (!reading.net) return {};
+  reading.parts = cuts.size() + 1;
+  return reading;
+}
+
+}  // namespace prieteni

@@ -1,0 +1,54 @@
+// How a run reads its network and writes the reports: the modes, and the
+// options the command line sets.
+#ifndef PRIETENI_READING_OPTIONS_H_
+#define PRIETENI_READING_OPTIONS_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+namespace prieteni {
+
+// How the network is read.
+enum class Mode {
+  // Each answer at its prompt; an answer that is refused is asked again.
+  kDialogue,
+  // The same answers in the same order, from a file or a pipe: no prompt,
+  // and the first answer the dialogue would refuse ends the run, named by
+  // its line, column and text. So does anything but white space after the
+  // last relation.
+  kBatch,
+  // An edge list as network collections publish it: a relation a line,
+  // its two users first; further columns, blank lines and comment lines
+  // (first non-blank byte '#' or '%') are passed over, and so is a user
+  // paired with himself. n is the highest user read, m the number of
+  // pairs, k given on the command line.
+  kEdges,
+};
+
+// How a run reads and writes, beyond its mode.
+struct Options {
+  Mode mode = Mode::kDialogue;
+  // kEdges: the minimum number of friends.
+  std::int32_t k = 0;
+  // kEdges: the number of users, when given; otherwise the highest read.
+  std::optional<std::int32_t> users;
+  // kBatch, kEdges: the number of the first user, 1 or 0. The program
+  // counts user u as its user u - first_user + 1, and names him u.
+  std::int32_t first_user = 1;
+  // kBatch, kEdges: a relation with an end outside the users ends the run,
+  // named by its place, instead of being counted for its other end alone.
+  bool strict = false;
+  // kBatch, kEdges: a table of users in place of the two reports.
+  bool table = false;
+  // kBatch, kEdges: the threads that read a regular file, a part each,
+  // and count its network; 1 reads it as a pipe.
+  std::size_t threads = 1;
+  // kBatch, kEdges: a line on standard error that shows a long run is
+  // alive, where it is a terminal; never while the input is one.
+  bool progress = false;
+};
+
+}  // namespace prieteni
+
+#endif  // PRIETENI_READING_OPTIONS_H_

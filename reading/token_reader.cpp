@@ -1,0 +1,231 @@
+// Reads the input as tokens.
+#include "reading/token_reader.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+
+namespace prieteni {
+
+using digits::is_digit;
+using digits::is_separator;
+
+void TokenReader::note_no_more_input() {
+  // The stream notes a read error (a failing read, or a stream buffer that
+  // throws) as bad; anything else that gives no bytes is the end of the
+  // input, as for cat: Ctrl-D at a terminal, or a file shorter than its
+  // stated size.
+  stop_ = in_.bad() ? Stop::kInputFailed : Stop::kInputEnded;
+}
+
+namespace {
+
+// The line feeds in [first, last). Counted in runs of at most 255 bytes
+// into one byte each, a loop compilers turn into vector instructions: about
+// half an instruction a byte on x86-64, where std::count, whose 64-bit count
+// they widen byte by byte, takes two and a half (callgrind).
+std::int64_t line_feeds(const char* first, const char* last) {
+  std::int64_t feeds = 0;
+  while (first != last) {
+    const std::ptrdiff_t run = std::min<std::ptrdiff_t>(last - first, 255);
+    unsigned char in_run = 0;
+    for (std::ptrdiff_t i = 0; i < run; ++i)
+      in_run = static_cast<unsigned char>(in_run + (first[i] == '\n' ? 1 : 0));
+    feeds += in_run;
+    first += run;
+  }
+  return feeds;
+}
+
+}  // namespace
+
+void TokenReader::count_lines_to(const char* p) {
+  // The line feeds, then the last of them, which starts the line of `p`.
+  const std::int64_t feeds = line_feeds(counted_to_, p);
+  if (feeds != 0) {
+    line_ += feeds;
+    const char* feed = p;
+    while (*--feed != '\n') {
+    }
+    line_start_ = held_from_ + (feed + 1 - buf_.data());
+  }
+  counted_to_ = p;
+}
+
+void TokenReader::keep_more(const char* first, const char* last) {
+  const std::size_t room = Token::kKeptBytes - kept_.text.size();
+  const auto length = static_cast<std::size_t>(last - first);
+  kept_.text.append(first, std::min(room, length));
+  if (length > room) kept_.cut = true;
+}
+
+void TokenReader::keep_token(const char* last) {
+  if (token_start_ == nullptr) return;
+  count_lines_to(token_start_);
+  kept_.place = {line_, held_from_ + (token_start_ - buf_.data()) - line_start_ + 1};
+  kept_.text.clear();
+  kept_.cut = false;
+  keep_more(token_start_, last);
+  token_start_ = nullptr;
+}
+
+Token TokenReader::last_token() {
+  assert(token_start_ != nullptr || !kept_.text.empty());
+  if (token_start_ != nullptr) {
+    // The token ends at the first separator, which the held input holds:
+    // the reader moves on from a token only past its end.
+    const char* last = token_start_;
+    while (last != end_ && !is_separator(*last)) ++last;
+    keep_token(last);
+  }
+  return kept_;
+}
+
+bool TokenReader::refill() {
+  if (stop_ != Stop::kNotStopped) return false;
+  std::streambuf* const source = in_.rdbuf();
+  if (source == nullptr) {
+    stop_ = Stop::kInputFailed;
+    return false;
+  }
+  std::streamsize held = source->in_avail();
+  if (held <= 0) {
+    // Nothing at hand: the next read may wait for the person at the console.
+    out_.flush();
+    if (out_.failed()) {
+      stop_ = Stop::kOutputFailed;
+      return false;
+    }
+    if (in_.peek() == std::istream::traits_type::eof()) {
+      note_no_more_input();
+      return false;
+    }
+    // peek() proved a byte is there; a stream buffer that holds none of its
+    // own still says 0.
+    held = std::max<std::streamsize>(source->in_avail(), 1);
+  }
+  // The input held so far makes room: its lines are counted first.
+  count_lines_to(end_);
+  in_.read(buf_.data(), std::min<std::streamsize>(held, kBlock));
+  const std::streamsize got = in_.gcount();
+  if (got == 0) {
+    note_no_more_input();
+    return false;
+  }
+  if (meter_ != nullptr) meter_->bytes_read(got, drawing_);
+  token_start_ = nullptr;
+  held_from_ += end_ - buf_.data();
+  counted_to_ = buf_.data();
+  pos_ = buf_.data();
+  end_ = buf_.data() + got;
+  buf_[static_cast<std::size_t>(got)] = '\0';
+  return true;
+}
+
+bool TokenReader::skip_separators() {
+  for (;;) {
+    while (is_separator(*pos_)) ++pos_;
+    if (pos_ != end_) return true;
+    if (!refill()) return false;
+  }
+}
+
+bool TokenReader::skip_blanks() {
+  for (;;) {
+    while (*pos_ != '\n' && is_separator(*pos_)) ++pos_;
+    if (pos_ != end_) return true;
+    if (!refill()) return false;
+  }
+}
+
+bool TokenReader::start_line_slowly() {
+  for (;;) {
+    if (!skip_blanks()) return false;
+    const char c = *pos_;
+    if (c == '\n') {
+      ++pos_;
+    } else if (c == '#' || c == '%') {
+      skip_line_slowly();
+    } else {
+      return true;
+    }
+  }
+}
+
+bool TokenReader::on_this_line_slowly() {
+  // The token read last ends here: kept before the input held moves on.
+  keep_token(pos_);
+  return skip_blanks() && *pos_ != '\n';
+}
+
+void TokenReader::skip_line_slowly() {
+  for (;;) {
+    const void* const feed = std::memchr(pos_, '\n', static_cast<std::size_t>(end_ - pos_));
+    if (feed != nullptr) {
+      pos_ = static_cast<const char*>(feed) + 1;
+      return;
+    }
+    pos_ = end_;
+    if (!refill()) return;
+  }
+}
+
+bool TokenReader::read_nine_digit_pair(std::int32_t& a, std::int32_t& b) {
+  std::int32_t first = 0;
+  const char* const between = digits::short_number(pos_, first);
+  // '\0' at end_ is neither a blank nor a digit.
+  if (between == pos_ || (*between != ' ' && *between != '\t')) return false;
+  std::int32_t second = 0;
+  const char* const after = digits::short_number(between + 1, second);
+  if (after == between + 1) return false;
+  const char* const feed = pair_line_end(after);
+  if (feed == nullptr) return false;
+  a = first;
+  b = second;
+  token_start_ = between + 1;
+  pos_ = feed + 1;
+  return true;
+}
+
+std::int64_t TokenReader::last_line() {
+  assert(stop_ == Stop::kInputEnded);
+  count_lines_to(end_);
+  // At the end of the input, the last block read is still held.
+  const bool ends_with_feed = end_ != buf_.data() && end_[-1] == '\n';
+  return ends_with_feed ? line_ - 1 : line_;
+}
+
+Scan TokenReader::read_token(std::int32_t& value) {
+  if (!skip_separators()) return Scan::kStopped;
+  token_start_ = pos_;
+  const bool negative = *pos_ == '-';
+  if (negative || *pos_ == '+') ++pos_;
+  const std::int64_t limit = negative ? 2147483648LL : 2147483647LL;
+  // Held at limit + 1 once past the range, so a token of any length fits.
+  std::int64_t magnitude = 0;
+  bool any_digit = false;
+  bool digits_only = true;
+  // The token, block by block, up to a separator or the end of the input.
+  for (;;) {
+    const char* const first = pos_;
+    for (; pos_ != end_ && !is_separator(*pos_); ++pos_) {
+      if (is_digit(*pos_)) {
+        magnitude = std::min(magnitude * 10 + (*pos_ - '0'), limit + 1);
+        any_digit = true;
+      } else {
+        digits_only = false;
+      }
+    }
+    // Begun in a block gone by: what is kept of it grows here.
+    if (token_start_ == nullptr) keep_more(first, pos_);
+    if (pos_ != end_) break;
+    keep_token(end_);
+    if (!refill()) break;
+  }
+  if (failed()) return Scan::kStopped;
+  if (!digits_only || !any_digit || magnitude > limit) return Scan::kRefused;
+  value = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+  return Scan::kNumber;
+}
+
+}  // namespace prieteni

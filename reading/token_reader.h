@@ -1,0 +1,300 @@
+// Reads the input as tokens: the answers of the dialogue and batch mode,
+// white-space-separated signed 32-bit decimals, and the lines of an edge
+// list.
+#ifndef PRIETENI_READING_TOKEN_READER_H_
+#define PRIETENI_READING_TOKEN_READER_H_
+
+#include <cassert>
+#include <cstdint>
+#include <cstring>
+#include <istream>
+#include <string>
+#include <vector>
+
+#include "reading/digits.h"
+#include "writing/output.h"
+
+namespace prieteni {
+
+// Why the reader stopped reading.
+enum class Stop {
+  kNotStopped,    // it goes on
+  kInputEnded,    // the input ended: a read returned no bytes
+  kInputFailed,   // the input could not be read
+  kOutputFailed,  // the output could not be written
+};
+
+// What one read() found.
+enum class Scan {
+  kNumber,   // a valid answer; its value is stored
+  kRefused,  // a token that is not a signed 32-bit decimal; it is discarded
+  kStopped,  // nothing more is read; stop() says why
+};
+
+// Told of the bytes each block of input holds as it is read, on the
+// thread that reads it: `drawing` for the one reader whose thread may also
+// show them. The run's progress line is one.
+class ReadMeter {
+ public:
+  virtual void bytes_read(std::int64_t bytes, bool drawing) = 0;
+
+ protected:
+  ReadMeter() = default;
+  ReadMeter(const ReadMeter&) = default;
+  ReadMeter& operator=(const ReadMeter&) = default;
+  ~ReadMeter() = default;
+};
+
+// Where a token starts: the line, counted from 1, a line ending at a line
+// feed; and the column, counted in bytes from 1.
+struct Place {
+  std::int64_t line = 1;
+  std::int64_t column = 1;
+};
+
+// The token read last, as the reader can name it.
+struct Token {
+  // The most bytes kept of a token: as many as a message shows.
+  static constexpr std::size_t kKeptBytes = kShownBytes;
+
+  Place place;
+  std::string text;  // its first kKeptBytes bytes
+  bool cut = false;  // true when the token is longer than `text`
+};
+
+// Splits the input into tokens at blank, tab, line feed, vertical tab, form
+// feed and carriage return. A token is a number when it is an optional "+"
+// or "-" followed by decimal digits only, with a value from -2147483648 to
+// 2147483647. Input is taken in large blocks; `out` is flushed whenever the
+// reader has used up what it holds and would have to wait for more, so every
+// prompt is on the console while the program waits. Once a write to `out`
+// has failed, the reader stops instead of reading answers to prompts nobody
+// sees. Any stream buffer will do, one that holds no bytes of its own too.
+class TokenReader {
+ public:
+  // The most input held at once: what standard input hands over in one
+  // read at the most (DescriptorInput::kBufferSize). Larger would not be
+  // filled; smaller would cut each read in pieces. Nothing breaks if the
+  // two differ.
+  static constexpr std::size_t kBlock = std::size_t{1} << 16;
+
+  TokenReader(std::istream& in, Output& out) : in_(in), out_(out) {
+    kept_.text.reserve(Token::kKeptBytes);
+  }
+  TokenReader(const TokenReader&) = delete;
+  TokenReader& operator=(const TokenReader&) = delete;
+
+  // Reads the next token. Stores its value in `value` only for kNumber.
+  // A token of any length is read in constant memory. After kStopped,
+  // every later call returns the same.
+  Scan read(std::int32_t& value) {
+    if (out_.failed()) {
+      stop_ = Stop::kOutputFailed;
+      return Scan::kStopped;
+    }
+    // Most answers are one separator, then at most nine digits ended by a
+    // separator within the held input: those are read here, inline, eight
+    // bytes at once. Everything else goes to read_token(), which gives the
+    // same answers.
+    const char* p = pos_;
+    if (digits::is_separator(*p)) ++p;
+    const digits::Digits d = digits::digits_at(p);
+    // Eight digits end at end_ at the latest: a separator there is held.
+    const char* q = p + d.count;
+    if (d.count != 0 && q != end_ && digits::is_separator(*q)) {
+      token_start_ = p;
+      pos_ = q;
+      value = digits::value_of(d);
+      return Scan::kNumber;
+    }
+    // A ninth digit, and a separator held after it: tested only here, off
+    // the path of shorter numbers.
+    if (d.count == 8 && digits::is_digit(*q) && q + 1 != end_ && digits::is_separator(q[1])) {
+      token_start_ = p;
+      pos_ = q + 1;
+      value = digits::value_of(d) * 10 + (*q - '0');
+      return Scan::kNumber;
+    }
+    return read_token(value);
+  }
+
+  // Edge-list mode's quick path: reads a line of the held input that holds
+  // two numbers of up to nine digits, between them one blank or tab, and
+  // after them a line feed, a carriage return and a line feed, or a blank
+  // or tab before further columns and a line feed; passes over the line and
+  // its line feed. False, with nothing read, for a line of any other form,
+  // which start_line() and the calls after it read.
+  // REQUIRES: at the start of a line.
+  bool read_pair(std::int32_t& a, std::int32_t& b) {
+    assert(pos_ == buf_.data() || pos_[-1] == '\n');
+    const digits::Digits first = digits::digits_at(pos_);
+    const char* const between = pos_ + first.count;
+    // '\0' at end_ is neither a blank nor a digit. A number of nine digits
+    // goes the longer way, off the path of shorter numbers.
+    if (first.count == 0 || (*between != ' ' && *between != '\t')) {
+      return first.count == 8 && read_nine_digit_pair(a, b);
+    }
+    const digits::Digits second = digits::digits_at(between + 1);
+    if (second.count == 0) return false;
+    const char* const feed = pair_line_end(between + 1 + second.count);
+    if (feed == nullptr) return second.count == 8 && read_nine_digit_pair(a, b);
+    a = digits::value_of(first);
+    b = digits::value_of(second);
+    token_start_ = between + 1;
+    pos_ = feed + 1;
+    return true;
+  }
+
+  // Edge lists are read a line at a time: at the start of a line,
+  // start_line() passes over blank lines and comment lines, and blanks
+  // before a token; after the first token, on_this_line() tells whether
+  // another token follows on its line; after the last token wanted,
+  // skip_line() passes over the rest of the line. A line ends at a line
+  // feed; a carriage return is a blank like any other.
+
+  // Moves to the first token of the next line that has one and is not a
+  // comment (its first token starts with '#' or '%'); false when the input
+  // ends or fails first, and then stop() tells why.
+  bool start_line() {
+    const char c = *pos_;
+    if (digits::is_digit(c) || c == '-' || c == '+') return true;
+    return start_line_slowly();
+  }
+
+  // True when a token follows the last one read on its line; then read()
+  // reads it. The quick path: one blank or tab, then no separator.
+  bool on_this_line() {
+    if ((*pos_ == ' ' || *pos_ == '\t') && !digits::is_separator(pos_[1]) && pos_ + 1 != end_)
+      return true;
+    return on_this_line_slowly();
+  }
+
+  // Passes over the rest of the line, and its line feed.
+  void skip_line() {
+    const char* p = pos_;
+    if (*p == '\r') ++p;
+    if (*p == '\n' && p != end_) {
+      pos_ = p + 1;
+      return;
+    }
+    skip_line_slowly();
+  }
+
+  // The line of the last byte of the input, counted from 1; at its end,
+  // the last line that a line feed ends, or the line after it when bytes
+  // follow that line feed.
+  // REQUIRES: stop() == Stop::kInputEnded.
+  std::int64_t last_line();
+
+  // The line feeds of the input, all read.
+  // REQUIRES: stop() == Stop::kInputEnded.
+  std::int64_t line_feeds_read() {
+    assert(stop_ == Stop::kInputEnded);
+    count_lines_to(end_);
+    return line_ - 1;
+  }
+
+  // The offset in the input of the byte after the last token read.
+  std::int64_t offset() const { return held_from_ + (pos_ - buf_.data()); }
+
+  // Tells `meter` of each block read, as the drawing reader when `drawing`.
+  void report_to(ReadMeter& meter, bool drawing) {
+    meter_ = &meter;
+    drawing_ = drawing;
+  }
+
+  // Why reading stopped; kNotStopped while it goes on.
+  Stop stop() const { return stop_; }
+
+  // The token of the last read(), where it starts and what it says; after
+  // read_pair(), its second number.
+  // REQUIRES: the last read() returned kNumber or kRefused, or the last
+  // read_pair() true.
+  Token last_token();
+
+ private:
+  // read_pair() for numbers of up to nine digits.
+  bool read_nine_digit_pair(std::int32_t& a, std::int32_t& b);
+
+  // The line feed that ends a line of read_pair() whose second number ends
+  // at `after`: at once, after a carriage return, or after a blank or tab
+  // and further columns; nullptr for a line of any other form, or one whose
+  // line feed the held input does not hold.
+  const char* pair_line_end(const char* after) const {
+    const char* feed = after;
+    if (*feed == '\r') ++feed;
+    if (*feed == '\n') return feed;
+    if (*after != ' ' && *after != '\t') return nullptr;
+    return static_cast<const char*>(
+        std::memchr(after, '\n', static_cast<std::size_t>(end_ - after)));
+  }
+  // Reads any token, the input arriving piece by piece. A token that is not
+  // a number is read to its end, and refused whole.
+  Scan read_token(std::int32_t& value);
+
+  // Makes pos_ < end_ true, or returns false when nothing more is read;
+  // then stop_ tells why.
+  bool refill();
+
+  // The cases of start_line(), on_this_line() and skip_line() off their
+  // quick paths, where the input held may run out.
+  bool start_line_slowly();
+  bool on_this_line_slowly();
+  void skip_line_slowly();
+  // Moves past blanks other than a line feed; false when the input ends
+  // or fails first.
+  bool skip_blanks();
+
+  // Notes why the input gave no bytes: its end, or a read error.
+  void note_no_more_input();
+
+  // True once reading stopped on a failure, not at the end of the input: a
+  // token cut short there is no answer.
+  bool failed() const { return stop_ == Stop::kInputFailed || stop_ == Stop::kOutputFailed; }
+
+  // Moves pos_ to the start of the next token; false when there is none.
+  bool skip_separators();
+
+  // Counts the lines of the held input up to `p`, a place at or after the
+  // last one counted.
+  void count_lines_to(const char* p);
+
+  // Keeps the place and the first bytes of the token begun at token_start_
+  // and held up to `last`, before the input held moves on.
+  void keep_token(const char* last);
+  // Keeps more of that token, up to Token::kKeptBytes in all.
+  void keep_more(const char* first, const char* last);
+
+  std::istream& in_;
+  Output& out_;
+  // The input held, from pos_ to end_, then a '\0' that ends the scans of
+  // separators and digits without a bounds check; pos_ == end_ tells it
+  // from a '\0' in the input, and the scans that may meet any byte check
+  // for end_ themselves. Eight bytes more than a block: eight are read at
+  // once from any place up to end_. On the heap: the program runs on a
+  // small stack.
+  std::vector<char> buf_ = std::vector<char>(kBlock + 8, '\0');
+  const char* pos_ = buf_.data();
+  const char* end_ = buf_.data();
+  Stop stop_ = Stop::kNotStopped;
+
+  // Lines are counted as late as can be: up to a token when its place is
+  // asked for, and the rest of the held input when it moves on; one scan of
+  // the input in all, and none of it on the quick path above.
+  std::int64_t held_from_ = 0;  // the input's offset of buf_[0]
+  const char* counted_to_ = buf_.data();
+  std::int64_t line_ = 1;        // the line of counted_to_
+  std::int64_t line_start_ = 0;  // the input's offset of that line's first byte
+
+  // The token read last: its first byte while it lies in the held input;
+  // nullptr once the input held has moved on, and kept_ holds it.
+  const char* token_start_ = nullptr;
+  Token kept_;
+
+  ReadMeter* meter_ = nullptr;
+  bool drawing_ = false;
+};
+
+}  // namespace prieteni
+
+#endif  // PRIETENI_READING_TOKEN_READER_H_

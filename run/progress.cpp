@@ -1,0 +1,80 @@
+// The line that shows a long run is alive.
+#include "run/progress.h"
+
+#include <cmath>
+
+namespace prieteni {
+
+namespace {
+
+// The line shows first after a second, then at most four times a second.
+constexpr Progress::Clock::duration kFirst = std::chrono::seconds(1);
+constexpr Progress::Clock::duration kEvery = std::chrono::milliseconds(250);
+
+// `bytes` in MiB with one decimal, after a comma, as Romanian writes it:
+// "12,5 MiB".
+std::string mebibytes(double bytes) {
+  const auto tenths = static_cast<std::int64_t>(std::llround(bytes / (1024.0 * 1024.0) * 10));
+  return std::to_string(tenths / 10) + "," + std::to_string(tenths % 10) + " MiB";
+}
+
+// `seconds`, whole: "42 s", "3 min 5 s".
+std::string duration(double seconds) {
+  const auto whole = static_cast<std::int64_t>(std::ceil(seconds));
+  if (whole < 60) return std::to_string(whole) + " s";
+  return std::to_string(whole / 60) + " min " + std::to_string(whole % 60) + " s";
+}
+
+double seconds_between(Progress::Clock::time_point from, Progress::Clock::time_point to) {
+  return std::chrono::duration<double>(to - from).count();
+}
+
+}  // namespace
+
+Progress::Progress(std::ostream& errors, std::int64_t size, Clock::time_point start)
+    : errors_(errors), size_(size), start_(start), due_(start + kFirst) {}
+
+std::string Progress::line(std::int64_t read, std::int64_t size, double seconds) {
+  const double rate = seconds > 0 ? static_cast<double>(read) / seconds : 0;
+  std::string text = "Citit " + mebibytes(static_cast<double>(read));
+  if (size >= 0) {
+    const std::int64_t percent = size > 0 ? read * 100 / size : 100;
+    text += " din " + mebibytes(static_cast<double>(size)) + " (" + std::to_string(percent) + " %)";
+  }
+  text += ", " + mebibytes(rate) + "/s";
+  if (size >= 0 && rate > 0 && read < size) {
+    text += ", mai sunt " + duration(static_cast<double>(size - read) / rate);
+  }
+  return text;
+}
+
+void Progress::show(const std::string& text) {
+  // Blanks over what is left of a longer line before it.
+  const std::size_t blanks = shown_ > text.size() ? shown_ - text.size() : 0;
+  errors_ << '\r' << text << std::string(blanks, ' ');
+  if (blanks > 0) errors_ << '\r' << text;
+  errors_.flush();
+  shown_ = text.size();
+}
+
+void Progress::draw(Clock::time_point now) {
+  due_ = now + kEvery;
+  show(line(read_.load(std::memory_order_relaxed), size_, seconds_between(start_, now)));
+}
+
+void Progress::now_counting(Clock::time_point now) {
+  // Not shown: the run has not lasted a second yet.
+  if (shown_ == 0 && now < due_) return;
+  show("Citit " + mebibytes(static_cast<double>(read_.load(std::memory_order_relaxed))) + " in " +
+       duration(seconds_between(start_, now)) + "; se numara prietenii");
+  due_ = Clock::time_point::max();
+}
+
+void Progress::erase() {
+  if (shown_ == 0) return;
+  errors_ << '\r' << std::string(shown_, ' ') << '\r';
+  errors_.flush();
+  shown_ = 0;
+}
+
+}  // namespace prieteni

@@ -1,0 +1,88 @@
+// The line that shows a long run in batch or edge-list mode is alive.
+#ifndef PRIETENI_RUN_PROGRESS_H_
+#define PRIETENI_RUN_PROGRESS_H_
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+#include "reading/token_reader.h"
+
+namespace prieteni {
+
+// One line on standard error, for a terminal: the bytes read of the input,
+// of its size where it is a file, the rate, and the time left where it can
+// be told. Drawn once reading has lasted a second, then rewritten in place
+// at most four times a second; erase() takes it away before anything else
+// is written. The readers of every thread note what they read (add());
+// one of them, the drawing thread, also draws (advance()): its clock is
+// read once a block of input, some 60 KiB. As a ReadMeter, it is told so
+// by the readers themselves.
+class Progress final : public ReadMeter {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // A line on `errors` about an input of `size` bytes, or of a size not
+  // known when size < 0 (a pipe), read from now on.
+  Progress(std::ostream& errors, std::int64_t size, Clock::time_point start = Clock::now());
+  Progress(const Progress&) = delete;
+  Progress& operator=(const Progress&) = delete;
+  // Erases the line, if shown.
+  ~Progress() { erase(); }
+
+  // The reader of the drawing thread advances, the others add.
+  void bytes_read(std::int64_t bytes, bool drawing) override {
+    if (drawing) {
+      advance(bytes);
+    } else {
+      add(bytes);
+    }
+  }
+
+  // Notes `bytes` more read; from any thread.
+  void add(std::int64_t bytes) { read_.fetch_add(bytes, std::memory_order_relaxed); }
+
+  // Notes `bytes` more read, and draws the line when it is due; from the
+  // drawing thread only.
+  void advance(std::int64_t bytes, Clock::time_point now = Clock::now()) {
+    add(bytes);
+    if (now >= due_) draw(now);
+  }
+
+  // Reading starts again from the start of the input: what was read is
+  // forgotten.
+  void restart(Clock::time_point now = Clock::now()) {
+    read_.store(0, std::memory_order_relaxed);
+    start_ = now;
+  }
+
+  // Reading is done: a line that is shown says so, and that friends are
+  // being counted.
+  void now_counting(Clock::time_point now = Clock::now());
+
+  // Takes the line away, if shown.
+  void erase();
+
+  // The text of the line for `read` bytes of `size` (or of a size not
+  // known when size < 0), read in `seconds`.
+  static std::string line(std::int64_t read, std::int64_t size, double seconds);
+
+ private:
+  // Writes `text` over the line shown.
+  void show(const std::string& text);
+  void draw(Clock::time_point now);
+
+  std::ostream& errors_;
+  std::int64_t size_;
+  Clock::time_point start_;
+  Clock::time_point due_;  // when the line is next drawn
+  std::atomic<std::int64_t> read_{0};
+  std::size_t shown_ = 0;  // the length of the line on the terminal
+};
+
+}  // namespace prieteni
+
+#endif  // PRIETENI_RUN_PROGRESS_H_

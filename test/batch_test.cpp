@@ -1,0 +1,201 @@
+// Batch mode in-process: the dialogue's transcripts without their prompts,
+// the answers it refuses and where, --strict, and the table.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "every_way.h"
+#include "fake_streams.h"
+#include "model.h"
+#include "run/run.h"
+#include "runner.h"
+#include "same_bytes.h"
+#include "texts.h"
+#include "transcripts.h"
+
+namespace {
+
+using prieteni::Mode;
+using prieteni::Options;
+using prieteni_test::edges;
+using prieteni_test::expect_every_way;
+using prieteni_test::from_zero;
+using prieteni_test::FullDisk;
+using prieteni_test::in_mode;
+using prieteni_test::InputThatStops;
+using prieteni_test::kHead;
+using prieteni_test::kInputEnded;
+using prieteni_test::kInputFailed;
+using prieteni_test::kOutputFailed;
+using prieteni_test::kRefused;
+using prieteni_test::kSelfPair;
+using prieteni_test::kUsers;
+using prieteni_test::modelled;
+using prieteni_test::Outcome;
+using prieteni_test::PiecewiseInput;
+using prieteni_test::relation_prompts;
+using prieteni_test::repeat;
+using prieteni_test::run_on;
+using prieteni_test::same_bytes;
+using prieteni_test::strict;
+
+TEST(BatchMode, WritesTheDialoguesOutputWithoutItsPrompts) {
+  const std::vector<prieteni_test::Transcript> runs = prieteni_test::batch_transcripts();
+  ASSERT_GE(runs.size(), 20U);
+  for (const auto& t : runs) {
+    SCOPED_TRACE(t.name + ", input: " + testing::PrintToString(t.input));
+    expect_every_way(t, Mode::kBatch);
+  }
+}
+
+TEST(BatchMode, NamesTheFirstAnswerItRefuses) {
+  for (const auto& t : prieteni_test::batch_refusals()) {
+    SCOPED_TRACE(t.name + ", input: " + testing::PrintToString(t.input));
+    expect_every_way(t, Mode::kBatch);
+  }
+}
+
+TEST(BatchMode, AgreesWithTheModelOnLargeFilesWithOneFault) {
+  // Networks of about 300 KB, several blocks of the reader, with white
+  // space of every kind, and one fault at a random place, or none.
+  std::mt19937 random(211215);
+  const std::string separators[] = {" ", "\n", "\r\n", "\t", "  ", "\n\n", "\v", "\f"};
+  const auto separator = [&] { return separators[random() % 8]; };
+  for (int sample = 0; sample < 12; ++sample) {
+    const int m = 30000;
+    std::vector<std::string> tokens = {"3000", std::to_string(m), std::to_string(random() % 4)};
+    for (int h = 0; h < m; ++h) {
+      const auto a = random() % 3000 + 1;
+      tokens.push_back(std::to_string(a));
+      tokens.push_back(std::to_string(a % 3000 + 1 + random() % 2000));
+    }
+    const std::size_t at = random() % tokens.size();
+    switch (sample % 4) {
+      case 0:
+        break;
+      case 1:
+        tokens[at] += "\x01z";
+        break;
+      case 2: {
+        // The second user of a relation made its first.
+        const std::size_t second = 4 + 2 * (at % m);
+        tokens[second] = tokens[second - 1];
+        break;
+      }
+      case 3:
+        tokens.push_back("9");
+        break;
+    }
+    std::string input;
+    for (const std::string& token : tokens) input += separator() + token;
+    SCOPED_TRACE("sample " + std::to_string(sample));
+    const prieteni_test::Expected expected = prieteni_test::model(input, 3000, true);
+    const Outcome run = run_on(input, in_mode(Mode::kBatch));
+    EXPECT_TRUE(same_bytes(run.out, expected.out));
+    EXPECT_EQ(run.err, expected.err);
+    EXPECT_EQ(run.status, expected.status);
+  }
+}
+
+TEST(BatchMode, FailuresAreNamedAsInTheDialogue) {
+  {
+    SCOPED_TRACE("a read error");
+    InputThatStops input("2 1 1 1 2", InputThatStops::Then::kReadError);
+    std::istream in(&input);
+    const Outcome run = run_on(in, in_mode(Mode::kBatch));
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, kInputFailed);
+    EXPECT_EQ(run.status, 1);
+  }
+  {
+    SCOPED_TRACE("a read error after the last relation");
+    InputThatStops input("2 1 1 1 2 ", InputThatStops::Then::kReadError);
+    std::istream in(&input);
+    const Outcome run = run_on(in, in_mode(Mode::kBatch));
+    EXPECT_EQ(run.err, kInputFailed);
+    EXPECT_EQ(run.status, 1);
+  }
+  {
+    SCOPED_TRACE("output that cannot be written");
+    std::istringstream in("4 4 2\n1 2\n2 3\n3 1\n3 4\n");
+    FullDisk full;
+    std::ostream out(&full);
+    std::ostringstream err;
+    EXPECT_EQ(prieteni::run({in}, out, err, in_mode(Mode::kBatch)), 1);
+    EXPECT_EQ(err.str(), kOutputFailed);
+  }
+}
+
+TEST(Table, SaysWhatTheReportsSay) {
+  // Every batch transcript with its reports, and the table of the same
+  // input: a line for each user with his count from report a and whether
+  // report b lists him.
+  for (const auto& t : prieteni_test::batch_transcripts()) {
+    if (t.status != 0) continue;
+    SCOPED_TRACE(t.name);
+    Options options;
+    options.mode = Mode::kBatch;
+    options.table = true;
+    const Outcome table = run_on(t.input, options);
+    EXPECT_EQ(table.status, 0);
+    EXPECT_EQ(table.err, t.batch_err);
+    // Report a's counts and report b's users, read back.
+    const std::size_t b_at = t.out.rfind("\r\nb) ");
+    std::istringstream counts(t.out.substr(t.out.rfind("a) ") + 3, b_at - t.out.rfind("a) ") - 3));
+    std::istringstream users(t.out.substr(b_at + 5));
+    std::vector<long long> listed;
+    for (long long u = 0; users >> u;) listed.push_back(u);
+    std::string expected = "utilizator\tprieteni\traportul_b\n";
+    long long u = 0;
+    for (long long count = 0; counts >> count;) {
+      ++u;
+      const bool in_b = std::find(listed.begin(), listed.end(), u) != listed.end();
+      expected +=
+          std::to_string(u) + "\t" + std::to_string(count) + "\t" + (in_b ? "1" : "0") + "\n";
+    }
+    EXPECT_TRUE(same_bytes(table.out, expected));
+  }
+}
+
+TEST(BatchMode, StrictRefusesAUserOutsideTheNetwork) {
+  Options options;
+  options.mode = Mode::kBatch;
+  options.strict = true;
+  const auto refusal = [](const std::string& where) {
+    return "\r\nLinia " + where + "; nu se scrie niciun raport.\r\n";
+  };
+  const struct {
+    const char* name;
+    std::string input;
+    std::int32_t first_user;
+    std::string err;
+  } cases[] = {
+      {"above n", "3 2 1\n1 2\n2 4\n", 1,
+       refusal("3, coloana 3: \"4\", raspunsul pentru al doilea utilizator al relatiei 2, nu "
+               "este printre utilizatorii de la 1 la 3")},
+      {"0 among users from 1", "3 1 1\n0 2\n", 1,
+       refusal("2, coloana 1: \"0\", raspunsul pentru primul utilizator al relatiei 1, nu este "
+               "printre utilizatorii de la 1 la 3")},
+      {"n among users from 0", "3 1 1\n0 3\n", 0,
+       refusal("2, coloana 3: \"3\", raspunsul pentru al doilea utilizator al relatiei 1, nu "
+               "este printre utilizatorii de la 0 la 2")},
+      {"no users at all", "0 1 1\n1 2\n", 1,
+       refusal("2, coloana 1: \"1\", raspunsul pentru primul utilizator al relatiei 1, nu este "
+               "printre utilizatorii unei retele fara utilizatori")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    options.first_user = c.first_user;
+    expect_every_way(c.input, options, {"", c.err, 1});
+    EXPECT_EQ(prieteni_test::model(c.input, 100, modelled(options)).err, c.err) << "the model";
+  }
+  // Within the users, --strict changes nothing.
+  options.first_user = 0;
+  expect_every_way("3 3 1\n0 1\n1 2\n2 0\n", options, {"a) 2 2 2 \r\nb) 0 1 2 ", "", 0});
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+// The command line in-process: what each set of arguments asks for, the
+// options it sets, and the complaint about one not understood.
+#include "run/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using prieteni::Command;
+using prieteni::Mode;
+
+// What a command line asks for, as a row of the table below: an action,
+// and for a run its options, for a usage error its complaint.
+struct Asked {
+  Command::Action action = Command::Action::kRun;
+  Mode mode = Mode::kDialogue;
+  std::int32_t k = 0;
+  std::optional<std::int32_t> users;
+  std::int32_t first_user = 1;
+  bool strict = false;
+  bool table = false;
+  std::size_t threads = 0;  // 0: the processors, by default
+  bool progress = true;
+  std::string file;
+  std::string complaint;
+};
+
+Command read(const std::vector<std::string>& arguments) {
+  std::vector<const char*> argv = {"prieteni"};
+  for (const std::string& a : arguments) argv.push_back(a.c_str());
+  return prieteni::read_command_line(static_cast<int>(argv.size()), argv.data());
+}
+
+Asked run(Mode mode) {
+  Asked asked;
+  asked.mode = mode;
+  return asked;
+}
+
+Asked complaint(const std::string& what) {
+  Asked asked;
+  asked.action = Command::Action::kUsageError;
+  asked.complaint = "prieteni: " + what + "; vezi prieteni --help";
+  return asked;
+}
+
+TEST(CommandLine, WhatEachCommandLineAsksFor) {
+  const auto with = [](Asked asked, auto change) {
+    change(asked);
+    return asked;
+  };
+  const std::string no_file =
+      R"(: dialogul citeste intrarea standard; un fisier se da cu "--batch" sau "--edges")";
+  const struct {
+    std::vector<std::string> arguments;
+    Asked asked;
+  } cases[] = {
+      // Help and version, before a run, and help before the version.
+      {{"--help"}, with(run(Mode::kDialogue), [](Asked& a) { a.action = Command::Action::kHelp; })},
+      {{"--version", "-h"},
+       with(run(Mode::kDialogue), [](Asked& a) { a.action = Command::Action::kHelp; })},
+      {{"-b", "--version"},
+       with(run(Mode::kBatch), [](Asked& a) { a.action = Command::Action::kVersion; })},
+      {{"-e", "--version"},
+       with(run(Mode::kEdges), [](Asked& a) { a.action = Command::Action::kVersion; })},
+      // Runs.
+      {{}, run(Mode::kDialogue)},
+      {{"--"}, run(Mode::kDialogue)},
+      {{"-b", "-"}, run(Mode::kBatch)},
+      {{"--batch", "--", "-x.txt"}, with(run(Mode::kBatch), [](Asked& a) { a.file = "-x.txt"; })},
+      {{"-e", "-k", "1", "retea.txt"},
+       with(run(Mode::kEdges),
+            [](Asked& a) {
+              a.k = 1;
+              a.file = "retea.txt";
+            })},
+      {{"--edges", "--min-friends=3", "--users", "3"},
+       with(run(Mode::kEdges),
+            [](Asked& a) {
+              a.k = 3;
+              a.users = 3;
+            })},
+      {{"-e", "-k-1", "--first-user", "0", "--table", "--strict"},
+       with(run(Mode::kEdges),
+            [](Asked& a) {
+              a.k = -1;
+              a.first_user = 0;
+              a.table = true;
+              a.strict = true;
+            })},
+      {{"-b", "-j4", "-q"},
+       with(run(Mode::kBatch),
+            [](Asked& a) {
+              a.threads = 4;
+              a.progress = false;
+            })},
+      {{"-b", "--threads=1", "--first-user=1"},
+       with(run(Mode::kBatch), [](Asked& a) { a.threads = 1; })},
+      // Command lines not understood, named by what is at fault.
+      {{"--bach"}, complaint(R"(optiune necunoscuta "--bach")")},
+      {{"-bq"}, complaint(R"(optiune necunoscuta "-bq")")},
+      {{"-q5"}, complaint(R"(optiune necunoscuta "-q5")")},
+      {{"--batch=1"}, complaint(R"(optiune necunoscuta "--batch=1")")},
+      {{"--help", "-x"}, complaint(R"(optiune necunoscuta "-x")")},
+      {{"retea.txt"}, complaint(R"(argument neasteptat "retea.txt")" + no_file)},
+      {{"--", "--help"}, complaint(R"(argument neasteptat "--help")" + no_file)},
+      {{"-b", "a", "b"}, complaint(R"(argument neasteptat "b": se citeste un singur fisier)")},
+      {{"-b", "-e"}, complaint(R"("--batch" si "--edges" nu merg impreuna)")},
+      {{"-e"}, complaint(R"("--edges" cere numarul minim de prieteni: -k K)")},
+      {{"-e", "-k"}, complaint(R"(optiunea "-k" cere o valoare)")},
+      {{"-e", "-k", "doi"},
+       complaint(R"(valoarea "doi" a optiunii "-k" nu este un numar intreg intre -2147483648 si )"
+                 "2147483647")},
+      {{"-e", "-k=2"},
+       complaint(R"(valoarea "=2" a optiunii "-k" nu este un numar intreg intre -2147483648 si )"
+                 "2147483647")},
+      {{"-b", "--first-user", "2"},
+       complaint(R"(optiunea "--first-user" ia valoarea 0 sau 1, nu "2")")},
+      {{"-b", "-j", "0"}, complaint(R"(optiunea "-j" ia un numar de la 1 in sus, nu "0")")},
+      {{"-b", "-k", "1"}, complaint(R"(optiunea "-k" merge doar cu "--edges")")},
+      {{"--users", "4", "-b"}, complaint(R"(optiunea "--users" merge doar cu "--edges")")},
+      {{"--first-user", "0"},
+       complaint(R"(optiunea "--first-user" merge doar cu "--batch" sau "--edges")")},
+      {{"--table", "-j", "2"},
+       complaint(R"(optiunea "--table" merge doar cu "--batch" sau "--edges")")},
+      {{"-q"}, complaint(R"(optiunea "-q" merge doar cu "--batch" sau "--edges")")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    const Command command = read(c.arguments);
+    const Asked& want = c.asked;
+    EXPECT_EQ(command.action, want.action);
+    EXPECT_EQ(command.complaint, want.complaint);
+    if (want.action == Command::Action::kUsageError) continue;
+    const prieteni::Options& got = command.options;
+    EXPECT_EQ(got.mode, want.mode);
+    EXPECT_EQ(got.k, want.k);
+    EXPECT_EQ(got.users, want.users);
+    EXPECT_EQ(got.first_user, want.first_user);
+    EXPECT_EQ(got.strict, want.strict);
+    EXPECT_EQ(got.table, want.table);
+    if (want.threads != 0) {
+      EXPECT_EQ(got.threads, want.threads);
+    }
+    EXPECT_GE(got.threads, 1U);
+    EXPECT_EQ(got.progress, want.progress);
+    EXPECT_EQ(command.file, want.file);
+  }
+}
+
+}  // namespace

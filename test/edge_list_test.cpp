@@ -1,0 +1,262 @@
+// Edge-list mode in-process: files as collections publish them, the lines
+// it refuses, and random files against batch mode and the model.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "every_way.h"
+#include "fake_streams.h"
+#include "model.h"
+#include "run/run.h"
+#include "runner.h"
+#include "same_bytes.h"
+#include "texts.h"
+#include "transcripts.h"
+
+namespace {
+
+using prieteni::Mode;
+using prieteni::Options;
+using prieteni_test::edges;
+using prieteni_test::expect_every_way;
+using prieteni_test::from_zero;
+using prieteni_test::FullDisk;
+using prieteni_test::in_mode;
+using prieteni_test::InputThatStops;
+using prieteni_test::kHead;
+using prieteni_test::kInputEnded;
+using prieteni_test::kInputFailed;
+using prieteni_test::kOutputFailed;
+using prieteni_test::kRefused;
+using prieteni_test::kSelfPair;
+using prieteni_test::kUsers;
+using prieteni_test::modelled;
+using prieteni_test::Outcome;
+using prieteni_test::PiecewiseInput;
+using prieteni_test::relation_prompts;
+using prieteni_test::repeat;
+using prieteni_test::run_on;
+using prieteni_test::same_bytes;
+using prieteni_test::strict;
+
+TEST(EdgeList, FilesAsCollectionsPublishThem) {
+  const std::string typical = "a) 2 2 3 1 \r\nb) 1 2 3 ";
+  const std::string no_warning;
+  const struct {
+    const char* name;
+    std::string input;
+    Options options;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {"pairs, a line each", "1 2\n2 3\n3 1\n3 4\n", edges(2), typical, no_warning},
+      {"comments of both kinds, before and between, blanks before them",
+       "# Directed graph\n% sym unweighted\n1 2\n  # note\n2 3\n\t%x\n3 1\n3 4\n", edges(2),
+       typical, no_warning},
+      {"tabs, and further columns of weights and times",
+       "1\t2\t0.5\t1200\n2\t3 1\n3 1 x y\n3 4 7\n", edges(2), typical, no_warning},
+      {"CR LF line ends", "1 2\r\n2 3\r\n3 1\r\n3 4\r\n", edges(2), typical, no_warning},
+      {"no final line break, blank lines, blanks around", "\n1 2\n\n  2   3  \n3 1\n3 4", edges(2),
+       typical, no_warning},
+      {"an empty file", "", edges(1), "a) \r\nb) NU", no_warning},
+      {"comments only", "# nothing\n% at all\n", edges(0), "a) \r\nb) NU", no_warning},
+      {"a pair repeated and reversed counts again", "1 2\n2 1\n1 2\n", edges(3),
+       "a) 3 3 \r\nb) 1 2 ", no_warning},
+      {"users numbered from 0, counted from 0", "0 1\n0 2\n1 2\n", from_zero(edges(2)),
+       "a) 2 2 2 \r\nb) 0 1 2 ", no_warning},
+      {"users numbered from 0, counted from 1: user 0 left out, and said", "0 1\n0 2\n1 2\n",
+       edges(1), "a) 2 2 \r\nb) 1 2 ",
+       "\r\nAtentie: 2 relatii au un utilizator care nu este printre utilizatorii de la 1 in sus; "
+       "ele se numara doar pentru celalalt utilizator; prima la linia 1. Utilizatorii numerotati "
+       "de la 0 se numara cu --first-user 0.\r\n"},
+      {"self pairs passed over, and said", "1 1\n1 2\n# x\n2 2\n2 3\n", edges(1),
+       "a) 1 2 1 \r\nb) 1 2 3 ",
+       "\r\nAtentie: 2 perechi ale unui utilizator cu el insusi au fost sarite; prima la linia "
+       "1.\r\n"},
+      {"both kinds left out", "-1 2\n3 3\n", edges(1), "a) 0 1 \r\nb) NU",
+       "\r\nAtentie: 1 relatie are un utilizator care nu este printre utilizatorii de la 1 in sus; "
+       "ea se numara doar pentru celalalt utilizator; linia 1.\r\nAtentie: 1 pereche a unui "
+       "utilizator cu el insusi a fost sarita; linia 2.\r\n"},
+      {"the largest and smallest numbers, with --users", "2147483647 1\n-2147483648 2\n",
+       edges(1, 3), "a) 1 1 0 \r\nb) NU",
+       "\r\nAtentie: 2 relatii au un utilizator care nu este printre utilizatorii de la 1 la 3; "
+       "ele se numara doar pentru celalalt utilizator; prima la linia 1.\r\n"},
+      {"nine and ten digits, with --users", "100000001 2\n2\t999999999 5\n3 1\n1000000000 3\n",
+       edges(1, 3), "a) 1 2 2 \r\nb) 1 3 ",
+       "\r\nAtentie: 3 relatii au un utilizator care nu este printre utilizatorii de la 1 la 3; "
+       "ele se numara doar pentru celalalt utilizator; prima la linia 1.\r\n"},
+      {"the largest number from 0 is no user", "2147483647 1\n", from_zero(edges(1)),
+       "a) 0 1 \r\nb) NU",
+       "\r\nAtentie: 1 relatie are un utilizator care nu este printre utilizatorii de la 0 in sus; "
+       "ea se numara doar pentru celalalt utilizator; linia 1.\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + ", input: " + testing::PrintToString(c.input));
+    expect_every_way(c.input, c.options, {c.out, c.err, 0});
+    const prieteni_test::Expected expected =
+        prieteni_test::model(c.input, 1000000, modelled(c.options));
+    EXPECT_EQ(expected.out, c.out) << "the model";
+    EXPECT_EQ(expected.err, c.err) << "the model";
+  }
+}
+
+TEST(EdgeList, ALineItCannotReadEndsTheRun) {
+  const auto refusal = [](const std::string& where) {
+    return "\r\nLinia " + where + "; nu se scrie niciun raport.\r\n";
+  };
+  const struct {
+    const char* name;
+    std::string input;
+    Options options;
+    std::string err;
+  } cases[] = {
+      {"one number on a line", "1 2\n3\n4 5\n", edges(1),
+       refusal("2, coloana 1: \"3\" este singurul numar al liniei: o relatie are doi utilizatori")},
+      {"one number, then the end", "1 2\n  3", edges(1),
+       refusal("2, coloana 3: \"3\" este singurul numar al liniei: o relatie are doi utilizatori")},
+      {"one number, blanks, then the end of its line", "1 2\n3 \t\r\n4 5\n", edges(1),
+       refusal("2, coloana 1: \"3\" este singurul numar al liniei: o relatie are doi utilizatori")},
+      {"a header line without a comment mark", "FromNodeId\tToNodeId\n1 2\n", edges(1),
+       refusal("1, coloana 1: \"FromNodeId\", utilizatorul din prima coloana, nu este un numar "
+               "intreg intre -2147483648 si 2147483647")},
+      {"a name in the second column", "1 2\n2 bob\n", edges(1),
+       refusal("2, coloana 3: \"bob\", utilizatorul din a doua coloana, nu este un numar intreg "
+               "intre -2147483648 si 2147483647")},
+      {"a number past the 32-bit range", "1 2147483648\n", edges(1),
+       refusal("1, coloana 3: \"2147483648\", utilizatorul din a doua coloana, nu este un numar "
+               "intreg intre -2147483648 si 2147483647")},
+      {"a comment mark after the first column", "1 #2\n", edges(1),
+       refusal("1, coloana 3: \"#2\", utilizatorul din a doua coloana, nu este un numar intreg "
+               "intre -2147483648 si 2147483647")},
+      {"--strict: a user numbered 0", "1 2\n0 2\n", strict(edges(1)),
+       refusal("2, coloana 1: \"0\", utilizatorul din prima coloana, nu este printre "
+               "utilizatorii de la 1 in sus")},
+      {"--strict: a user above --users", "1 2\n2 5\n",
+       [] {
+         Options o = strict(edges(1));
+         o.users = 4;
+         return o;
+       }(),
+       refusal("2, coloana 3: \"5\", utilizatorul din a doua coloana, nu este printre "
+               "utilizatorii de la 1 la 4")},
+      {"--strict: a self pair", "1 2\n2 2\n", strict(edges(1)),
+       refusal("2, coloana 3: \"2\", utilizatorul din a doua coloana, este chiar primul "
+               "utilizator al relatiei: un utilizator nu poate fi prieten cu el insusi")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + ", input: " + testing::PrintToString(c.input));
+    expect_every_way(c.input, c.options, {"", c.err, 1});
+    const prieteni_test::Expected expected =
+        prieteni_test::model(c.input, 1000000, modelled(c.options));
+    EXPECT_EQ(expected.err, c.err) << "the model";
+  }
+}
+
+// An edge list of `m` pairs among users up to `n`, in every shape the
+// collections use, with self pairs and ends outside 1..n; and the batch
+// input that holds the same network once prepared by hand.
+struct EdgeListAndPrepared {
+  std::string edge_list;
+  std::string prepared;
+};
+
+EdgeListAndPrepared random_edge_list(std::mt19937& random, long n, long m, long k) {
+  const std::string blanks[] = {" ", "\t", "  ", " \t"};
+  const std::string ends[] = {"\n", "\r\n", "\t0.25\n", " 1 1234567\n", "  \n"};
+  std::string edge_list = random() % 2 == 0 ? "# a network\n# FromNodeId\tToNodeId\n" : "% sym\n";
+  std::string pairs;
+  long kept = 0;
+  long highest = 0;
+  for (long h = 0; h < m; ++h) {
+    const long a = static_cast<long>(random() % static_cast<unsigned long>(n)) + 1;
+    long b = static_cast<long>(random() % static_cast<unsigned long>(n)) + 1;
+    if (random() % 50 == 0) b = a;  // a self pair
+    if (random() % 7 == 0) edge_list += random() % 2 == 0 ? "# between\n" : "\n";
+    edge_list += std::to_string(a) + blanks[random() % 4] + std::to_string(b) + ends[random() % 5];
+    if (a == b) continue;
+    pairs += std::to_string(a) + " " + std::to_string(b) + "\n";
+    ++kept;
+    highest = std::max({highest, a, b});
+  }
+  return {edge_list, std::to_string(highest) + " " + std::to_string(kept) + " " +
+                         std::to_string(k) + "\n" + pairs};
+}
+
+TEST(EdgeList, TheSameReportsAsBatchModeOnTheFilePreparedByHand) {
+  // Users numbered up to a little over the relations (counted in tables)
+  // and far wider (counted by grouped ends, chosen once the file is read).
+  std::mt19937 random(2712);
+  const struct {
+    long n;
+    long m;
+  } sizes[] = {{50, 300}, {3000, 20000}, {2000000, 20000}};
+  for (const auto& s : sizes) {
+    for (const long k : {0L, 1L, 2L, 5L}) {
+      SCOPED_TRACE(std::to_string(s.n) + " users, " + std::to_string(s.m) +
+                   " pairs, k = " + std::to_string(k));
+      const EdgeListAndPrepared files = random_edge_list(random, s.n, s.m, k);
+      Options batch;
+      batch.mode = Mode::kBatch;
+      const Outcome prepared = run_on(files.prepared, batch);
+      ASSERT_EQ(prepared.status, 0) << prepared.err;
+      const Outcome read = run_on(files.edge_list, edges(static_cast<std::int32_t>(k)));
+      EXPECT_EQ(read.status, 0);
+      EXPECT_TRUE(same_bytes(read.out, prepared.out));
+      if (s.n > 3000) continue;
+      Options table = edges(static_cast<std::int32_t>(k));
+      table.table = true;
+      Options batch_table = batch;
+      batch_table.table = true;
+      EXPECT_TRUE(
+          same_bytes(run_on(files.edge_list, table).out, run_on(files.prepared, batch_table).out));
+    }
+  }
+}
+
+TEST(EdgeList, AgreesWithTheModelInPiecesWithOneFault) {
+  std::mt19937 random(1712);
+  int refused = 0;
+  for (int sample = 0; sample < 12; ++sample) {
+    EdgeListAndPrepared files = random_edge_list(random, 400, 3000, sample % 4);
+    std::string& input = files.edge_list;
+    const std::size_t at = random() % input.size();
+    switch (sample % 4) {
+      case 0:
+        break;
+      case 1:
+        input.insert(at, "\x01z");
+        break;
+      case 2:
+        input.insert(at, "\n7\n");
+        break;
+      case 3:
+        input.insert(at, "\n0 -5 0\n");
+        break;
+    }
+    Options options = edges(sample % 4);
+    options.first_user = sample % 3 == 0 ? 0 : 1;
+    options.strict = sample % 5 == 0;
+    if (sample % 6 == 0) options.users = 300;
+    SCOPED_TRACE("sample " + std::to_string(sample));
+    const prieteni_test::Expected expected =
+        prieteni_test::model(input, 1000000, modelled(options));
+    PiecewiseInput pieces(input, {1, 4096, 7, 2, 64, 13, 3});
+    std::istream in(&pieces);
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = prieteni::run({in}, out, err, options);
+    EXPECT_TRUE(same_bytes(out.str(), expected.out));
+    EXPECT_EQ(err.str(), expected.err);
+    EXPECT_EQ(status, expected.status);
+    refused += status;
+  }
+  // Some faults end the run, some are passed over with a warning.
+  EXPECT_GE(refused, 3);
+  EXPECT_LE(refused, 9);
+}
+
+}  // namespace

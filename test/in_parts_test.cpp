@@ -1,0 +1,290 @@
+// Reading a file in parts on several threads: at every place a file can be
+// cut, the same network and the same notes as reading it whole, or nothing
+// where reading it whole must name a place.
+#include "reading/in_parts.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "reading/reading.h"
+#include "runner.h"
+#include "same_bytes.h"
+
+namespace {
+
+using prieteni::Findings;
+using prieteni::Mode;
+using prieteni::Options;
+using prieteni_test::in_mode;
+using prieteni_test::run_on;
+
+// A file holding `text` after `before`, open for reading; the reading
+// starts after `before`, as standard input does after a program before
+// this one read that much of it. Removed when it goes.
+class File {
+ public:
+  File(const std::string& before, const std::string& text) {
+    char name[] = "/tmp/prieteni-parts-XXXXXX";
+    const int fd = mkstemp(name);
+    if (fd < 0) throw std::runtime_error("mkstemp failed");
+    path_ = name;
+    // Held at once, closed and removed by the destructor whatever follows.
+    file_ = {fd, static_cast<std::int64_t>(before.size()),
+             static_cast<std::int64_t>(before.size() + text.size())};
+    const std::string all = before + text;
+    written_ = write(fd, all.data(), all.size()) == static_cast<ssize_t>(all.size());
+    // The descriptor is file_'s, which cppcheck does not follow.
+    // cppcheck-suppress resourceLeak
+  }
+  ~File() {
+    close(file_.descriptor);
+    std::remove(path_.c_str());
+  }
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  const prieteni::RegularFile& file() const { return file_; }
+  bool written() const { return written_; }
+
+ private:
+  std::string path_;
+  prieteni::RegularFile file_;
+  bool written_ = false;
+};
+
+// The reports, as a run on one thread writes them on standard output.
+std::string reports_read_whole(const std::string& text, const Options& options) {
+  return run_on(text, options).out;
+}
+
+std::string reports_of(prieteni::Network net, const Options& options) {
+  return prieteni_test::reports_of(std::move(net), options.first_user);
+}
+
+// Every set of at most two cuts of `text` after `skipped` bytes: just after
+// each line feed but the last byte.
+std::vector<std::vector<std::int64_t>> every_cut(const std::string& text, std::int64_t skipped) {
+  std::vector<std::int64_t> places;
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] == '\n') places.push_back(skipped + static_cast<std::int64_t>(i) + 1);
+  }
+  std::vector<std::vector<std::int64_t>> cuts = {{}};
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    cuts.push_back({places[i]});
+    for (std::size_t j = i + 1; j < places.size(); ++j) cuts.push_back({places[i], places[j]});
+  }
+  return cuts;
+}
+
+struct Notes {
+  std::int64_t outside = 0;
+  std::int64_t outside_line = 0;
+  std::int64_t self_pairs = 0;
+  std::int64_t self_pairs_line = 0;
+  bool zero_outside = false;
+};
+
+Options batch() { return in_mode(Mode::kBatch); }
+Options batch_from_zero() { return prieteni_test::from_zero(batch()); }
+Options batch_strict() { return prieteni_test::strict(batch()); }
+Options edges(std::optional<std::int32_t> users = std::nullopt) {
+  return prieteni_test::edges(1, users);
+}
+
+TEST(InParts, EveryCutReadsTheNetworkAndItsNotesAsAWholeReading) {
+  const struct {
+    const char* name;
+    Options options;
+    std::string text;
+    Notes notes;
+  } cases[] = {
+      {"a relation a line", batch(), "5 6 1\n1 2\n2 3\n3 4\n4 5\n5 1\n1 3\n", {}},
+      {"relations across lines", batch(), "5 6 1 1\n2 2 3 3\n4\n4 5\n5\n1 1 3\n", {}},
+      {"blank lines, CR LF, no line feed at the end",
+       batch(),
+       "5\r\n6\r\n1\r\n\r\n1 2\r\n  2 3\n\n3 4\n4 5\n5 1\n1 3",
+       {}},
+      {"ends outside the users", batch(), "4 4 1\n1 2\n2 7\n0 3\n3 4\n", {2, 3, 0, 0, true}},
+      {"an end outside across a cut", batch(), "4 3 1\n1\n2 2\n9 3 4\n", {1, 4, 0, 0, false}},
+      {"users from 0", batch_from_zero(), "4 3 1\n0 1\n1 4\n2 3\n", {1, 3, 0, 0, false}},
+      {"an edge list", edges(), "# c\n1 2\n2 3 0.5\n\n3 3\n% c\n3 1\r\n4 1\n", {0, 0, 1, 5, false}},
+      {"an edge list of given users", edges(3), "1 2\n2 3\n3 4\n4 1\n0 1\n", {3, 3, 0, 0, true}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string expected = reports_read_whole(c.text, c.options);
+    ASSERT_FALSE(expected.empty());
+    for (const std::string before : {"", "1 2 3\n"}) {
+      const File file(before, c.text);
+      ASSERT_TRUE(file.written());
+      const auto skipped = static_cast<std::int64_t>(before.size());
+      for (const std::vector<std::int64_t>& cuts : every_cut(c.text, skipped)) {
+        SCOPED_TRACE(::testing::PrintToString(cuts) + " after " + std::to_string(skipped));
+        prieteni::Reading reading = prieteni::read_in_parts(file.file(), c.options, cuts, nullptr);
+        ASSERT_TRUE(reading.net.has_value());
+        EXPECT_EQ(reading.parts, cuts.size() + 1);
+        const Findings& found = reading.found;
+        EXPECT_TRUE(
+            prieteni_test::same_bytes(reports_of(std::move(*reading.net), c.options), expected));
+        EXPECT_EQ(found.outside.count, c.notes.outside);
+        EXPECT_EQ(found.outside.first_line, c.notes.outside_line);
+        EXPECT_EQ(found.self_pairs.count, c.notes.self_pairs);
+        EXPECT_EQ(found.self_pairs.first_line, c.notes.self_pairs_line);
+        EXPECT_EQ(found.zero_outside, c.notes.zero_outside);
+      }
+    }
+  }
+}
+
+TEST(InParts, WhatMustBeNamedByItsPlaceIsLeftToAWholeReading) {
+  const struct {
+    const char* name;
+    Options options;
+    std::string text;
+  } cases[] = {
+      {"a user paired with himself", batch(), "4 3 1\n1 2\n3 3\n2 4\n"},
+      {"one paired with himself across a cut", batch(), "4 3 1\n1 2 3\n3 2 4\n"},
+      {"an answer that is no number", batch(), "4 3 1\n1 2\n3 x\n2 4\n"},
+      {"fewer relations than announced", batch(), "4 3 1\n1 2\n2 3\n"},
+      {"an answer left over", batch(), "4 2 1\n1 2\n3 4\n1\n"},
+      {"more relations than announced", batch(), "4 2 1\n1 2\n3 4\n1 3\n"},
+      {"--strict and an end outside", batch_strict(), "4 2 1\n1 2\n3 9\n"},
+      {"a header that is no number", batch(), "4 x 1\n1 2\n"},
+      {"users far apart, kept as grouped ends", batch(), "30000000 2 1\n1 2\n2 3\n"},
+      {"an edge-list line of one number", edges(), "1 2\n3\n2 3\n"},
+      {"an edge-list user that is no number", edges(), "1 2\n3 y\n2 3\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const File file("", c.text);
+    ASSERT_TRUE(file.written());
+    for (const std::vector<std::int64_t>& cuts : every_cut(c.text, 0)) {
+      SCOPED_TRACE(::testing::PrintToString(cuts));
+      const prieteni::Reading reading =
+          prieteni::read_in_parts(file.file(), c.options, cuts, nullptr);
+      EXPECT_FALSE(reading.net);
+      // Nothing noted: the whole reading notes it all.
+      EXPECT_EQ(reading.found.outside.count, 0);
+      EXPECT_FALSE(reading.refusal);
+    }
+  }
+}
+
+TEST(InParts, TheFuzzCorpusReadsAlikeInParts) {
+  // Every input of the fuzz corpus as a batch file and as an edge list, cut
+  // after the line feeds at a third and two thirds of it, and after every
+  // line feed of the small ones: a network read in parts gives the reports
+  // of a reading whole, which must then have succeeded. Networks of over
+  // 100000 users are not written out.
+  std::vector<std::string> inputs;
+  for (const auto& entry : std::filesystem::directory_iterator(PRIETENI_CORPUS)) {
+    std::ifstream file(entry.path(), std::ios::binary);
+    inputs.emplace_back(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+  ASSERT_GT(inputs.size(), 100U);
+  int read_in_parts = 0;
+  for (const std::string& input : inputs) {
+    std::vector<std::int64_t> feeds;
+    for (std::size_t i = 0; i + 1 < input.size(); ++i) {
+      if (input[i] == '\n') feeds.push_back(static_cast<std::int64_t>(i) + 1);
+    }
+    std::vector<std::vector<std::int64_t>> cuts = {{}};
+    if (feeds.size() <= 12) {
+      cuts = every_cut(input, 0);
+    } else {
+      cuts.push_back({feeds[feeds.size() / 3], feeds[feeds.size() * 2 / 3]});
+    }
+    const File file("", input);
+    ASSERT_TRUE(file.written());
+    for (const Options& options : {batch(), edges()}) {
+      for (const std::vector<std::int64_t>& cut : cuts) {
+        SCOPED_TRACE(::testing::PrintToString(input) + " cut at " + ::testing::PrintToString(cut));
+        prieteni::Reading reading = prieteni::read_in_parts(file.file(), options, cut, nullptr);
+        if (!reading.net || reading.net->n() > 100000) continue;
+        ++read_in_parts;
+        const prieteni_test::Outcome whole = run_on(input, options);
+        EXPECT_EQ(whole.status, 0);
+        EXPECT_TRUE(
+            prieteni_test::same_bytes(reports_of(std::move(*reading.net), options), whole.out));
+      }
+    }
+  }
+  // Enough of them to mean something.
+  EXPECT_GT(read_in_parts, 200);
+}
+
+TEST(InParts, CutsFallJustAfterLineFeedsInEqualShares) {
+  // 2 MiB of lines of 16 bytes, and a last line without a line feed.
+  std::string text;
+  while (text.size() < (std::size_t{2} << 20)) text += "123456 7654321 \n";
+  text += "1 2";
+  const File file("", text);
+  ASSERT_TRUE(file.written());
+  const std::vector<std::int64_t> cuts = prieteni::cuts_for(file.file(), 4);
+  ASSERT_EQ(cuts.size(), 3U);
+  for (std::size_t i = 0; i < cuts.size(); ++i) {
+    EXPECT_EQ(text[static_cast<std::size_t>(cuts[i]) - 1], '\n');
+    const auto share = static_cast<std::int64_t>(text.size() * (i + 1) / 4);
+    EXPECT_GE(cuts[i], share);
+    EXPECT_LE(cuts[i], share + 16);
+  }
+  // A part holds kSmallestPart bytes at least; a line longer than a part
+  // is not cut.
+  EXPECT_EQ(prieteni::cuts_for(file.file(), 1000).size(),
+            text.size() / prieteni::kSmallestPart - 1);
+  const File one_line("", std::string(std::size_t{1} << 20, ' ') + "1 2\n");
+  EXPECT_TRUE(prieteni::cuts_for(one_line.file(), 4).empty());
+}
+
+TEST(InParts, ThroughTheRunAFileInPartsOrItsFallBackWritesWhatOneThreadDoes) {
+  // About 1.5 MiB, parts of at least 256 KiB each on four threads: read in
+  // parts through the run as main() opens a file, or, for what must be
+  // named by its place, read again whole on one thread. Both write what a
+  // reading of a stream on one thread writes, messages and status too.
+  std::string relations;
+  for (int h = 0; h < 150000; ++h) {
+    relations += std::to_string(h % 9000 + 1) + " " + std::to_string((h * 7) % 9000 + 2) + "\n";
+  }
+  const std::string batch_text = "9001 150000 2\n" + relations;
+  // All but the last relation.
+  const std::string but_last =
+      batch_text.substr(0, batch_text.rfind('\n', batch_text.size() - 2) + 1);
+  const struct {
+    const char* name;
+    Options options;
+    std::string text;
+    int status;
+  } cases[] = {
+      {"batch mode", batch(), batch_text, 0},
+      {"an edge list", edges(), relations + "0 5\n", 0},
+      {"batch mode, ends outside", batch(), "9000 150000 2\n" + relations, 0},
+      {"batch mode, a self pair last", batch(), but_last + "7 7\n", 1},
+      {"batch mode, one relation short", batch(), but_last, 1},
+      {"an edge list, a word late", edges(), relations + "1 x\n", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const prieteni_test::Outcome whole = run_on(c.text, c.options);
+    EXPECT_EQ(whole.status, c.status) << whole.err;
+    const prieteni_test::TemporaryFile file(c.text);
+    for (const std::size_t threads : {1, 4}) {
+      SCOPED_TRACE(std::to_string(threads) + " threads");
+      const prieteni_test::Outcome run =
+          prieteni_test::run_on_file(file.path(), prieteni_test::on_threads(c.options, threads));
+      EXPECT_TRUE(prieteni_test::same_bytes(run.out, whole.out));
+      EXPECT_EQ(run.err, whole.err);
+      EXPECT_EQ(run.status, whole.status);
+    }
+  }
+}
+
+}  // namespace
