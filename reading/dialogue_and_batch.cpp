@@ -100,8 +100,12 @@ class Questions {
 
   // Reads one answer into `value`: in the dialogue after its prompt, asking
   // again after each refused token. False when reading stopped, or batch
-  // mode refused the answer.
-  bool ask(const Question& question, std::int32_t ordinal, std::int32_t& value) {
+  // mode refused the answer. Inlined into the loop of relations, where it
+  // is most of the instructions: called, it takes 80 M more of batch mode's
+  // 280 M on a million relations (callgrind), which the compiler's own
+  // choice gives or not as the code around the loop changes.
+  [[gnu::always_inline]] bool ask(const Question& question, std::int32_t ordinal,
+                                  std::int32_t& value) {
     for (;;) {
       if constexpr (!kBatch) {
         if (ordinal != 0) number_.write(ordinal, out_);
@@ -131,12 +135,8 @@ class Questions {
     return refuse(Refusal::Kind::kOutside, question, ordinal);
   }
 
-  // Batch mode: relation `given`, as the input numbers its users (from 0
-  // when `from_zero`), as the program counts it among n users; a relation
-  // left out is noted on the line of its last answer.
-  Relation counted(const Relation& given, std::int32_t n, bool from_zero) {
-    return counted_relation(given, n, from_zero, reading_.found, line_of_last_token(reader_));
-  }
+  // The line of the last answer read, for note().
+  auto line_of_last_answer() { return line_of_last_token(reader_); }
 
   // Notes how many relations were read when reading stopped.
   void stopped_after(std::int32_t relations) { reading_.found.relations_read = relations; }
@@ -223,7 +223,8 @@ std::optional<Network> read_network(Questions<kMode>& answers, const Options& op
       if (!answers.self_pair(i + 1)) return std::nullopt;
       continue;
     }
-    if constexpr (kBatch) r = answers.counted(r, n, from_zero);
+    // A relation left out is noted on the line of its last answer.
+    if constexpr (kBatch) count_as_read(r, n, from_zero, found, answers.line_of_last_answer());
     net.add(r);
     ++i;
   }

@@ -32,8 +32,8 @@ bool take(EdgesRead& read, std::int32_t a, std::int32_t b, bool from_zero, std::
     note(read.found.self_pairs, line_of_last_token(reader));
     return true;
   }
-  const Relation r =
-      counted_relation({a, b}, last, from_zero, read.found, line_of_last_token(reader));
+  Relation r{a, b};
+  count_as_read(r, last, from_zero, read.found, line_of_last_token(reader));
   if (read.p.size() == kMostRelations) return false;
   read.highest = larger(read.highest, larger(r[0], r[1]));
   read.p.push_back(r);

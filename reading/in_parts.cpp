@@ -150,7 +150,8 @@ void read_batch_part(const RegularFile& file, const Options& options, std::int32
       ++part.self_pairs;
       continue;
     }
-    part.p.push_back(counted_relation(r, n, from_zero, part.found, line_of_last_token(reader)));
+    count_as_read(r, n, from_zero, part.found, line_of_last_token(reader));
+    part.p.push_back(r);
   }
   if (got == Scan::kRefused || reader.stop() != Stop::kInputEnded) return;
   part.answers +=
@@ -199,8 +200,9 @@ std::optional<RelationTable> join_batch(std::vector<Part>& parts, const Options&
     if (part.starts_with_second) {
       // The relation across the cut, on the line of its second user.
       if (!open || begun == part.lead) return std::nullopt;
-      all.push_back(counted_relation({begun, part.lead}, header.n, from_zero, found,
-                                     [&] { return part.lead_line + line - 1; }));
+      Relation across{begun, part.lead};
+      count_as_read(across, header.n, from_zero, found, [&] { return part.lead_line + line - 1; });
+      all.push_back(across);
       open = false;
     }
     add_left_out(found.outside, part.found.outside, line);

@@ -105,21 +105,25 @@ inline auto line_of_last_token(TokenReader& reader) {
   return [&reader]() -> std::int64_t { return reader.last_token().place.line; };
 }
 
-// Relation `given`, as the input numbers its users (from 0 when
-// `from_zero`), as the program counts it among n users; one with a user
-// outside them is noted in `found`, on line line_of() when it is the
-// first. One test for both ends, which most relations pass.
+// Notes relation `r`, one of whose users lies outside the users, on line
+// line_of() when it is the first; and whether one is a 0 the input gave
+// among users numbered from 1 (not `from_zero`: `r` is then as given).
 template <typename LineOf>
-Relation counted_relation(const Relation& given, std::int32_t n, bool from_zero, Findings& found,
-                          LineOf line_of) {
-  Relation r = given;
+void note_outside(Findings& found, const Relation& r, bool from_zero, LineOf line_of) {
+  note(found.outside, line_of);
+  // Among users numbered from 1, a 0 is always outside.
+  if (!from_zero && (r[0] == 0 || r[1] == 0)) found.zero_outside = true;
+}
+
+// Makes relation `r`, read as the input numbers its users (from 0 when
+// `from_zero`), the relation as the program counts it among n users; one
+// with a user outside them is noted in `found` (note_outside()). One test
+// for both ends, which most relations pass.
+template <typename LineOf>
+void count_as_read(Relation& r, std::int32_t n, bool from_zero, Findings& found, LineOf line_of) {
   if (from_zero) r = {counted_as(r[0], 0), counted_as(r[1], 0)};
-  if (!in_one_to(n, r[0]) || !in_one_to(n, r[1])) {
-    note(found.outside, line_of);
-    // Among users numbered from 1, a 0 is always outside.
-    if (!from_zero && (given[0] == 0 || given[1] == 0)) found.zero_outside = true;
-  }
-  return r;
+  // Numbered from 1, `r` is as the input gave it.
+  if (!in_one_to(n, r[0]) || !in_one_to(n, r[1])) note_outside(found, r, from_zero, line_of);
 }
 
 // Reads n, m, k, then the m relations, from `reader` in the dialogue or in

@@ -124,9 +124,9 @@ class TokenReader {
   // or tab before further columns and a line feed; passes over the line and
   // its line feed. False, with nothing read, for a line of any other form,
   // which start_line() and the calls after it read.
-  // REQUIRES: at the start of a line.
+  // REQUIRES: at the start of a line, or at the end of the input held.
   bool read_pair(std::int32_t& a, std::int32_t& b) {
-    assert(pos_ == buf_.data() || pos_[-1] == '\n');
+    assert(pos_ == buf_.data() || pos_ == end_ || pos_[-1] == '\n');
     const digits::Digits first = digits::digits_at(pos_);
     const char* const between = pos_ + first.count;
     // '\0' at end_ is neither a blank nor a digit. A number of nine digits
