@@ -108,9 +108,10 @@ DescriptorInput::~DescriptorInput() {
 
 DescriptorInput::int_type DescriptorInput::underflow() {
   char* const first = buf_.data();
-  const long got = read_descriptor(descriptor_, first, buf_.size());
+  const long got = read_descriptor(descriptor_, first, kBufferSize);
   if (got < 0) throw std::ios_base::failure("standard input cannot be read");
   if (got == 0) return traits_type::eof();
+  first[got] = '\0';
   setg(first, first, first + got);
   return traits_type::to_int_type(*first);
 }
@@ -127,6 +128,7 @@ FileRange::int_type FileRange::underflow() {
   if (got < 0) throw std::ios_base::failure("the file cannot be read");
   if (got == 0) return traits_type::eof();
   next_ += got;
+  buf_[static_cast<std::size_t>(got)] = '\0';
   setg(buf_.get(), buf_.get(), buf_.get() + got);
   return traits_type::to_int_type(*gptr());
 }

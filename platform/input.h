@@ -11,6 +11,7 @@
 #include <optional>
 #include <streambuf>
 #include <string>
+#include <string_view>
 
 namespace prieteni {
 
@@ -22,16 +23,37 @@ struct RegularFile {
   std::int64_t end = 0;    // the file's size
 };
 
+// A stream buffer whose blocks a reader may scan where they lie, rather
+// than copy them out (next_block()): each is followed in the buffer by a
+// '\0' and kPadding - 1 more bytes, so that a scan that reads eight bytes
+// at once from any place up to the block's end, and stops at the '\0',
+// needs no bounds check.
+class BlockInput : public std::streambuf {
+ public:
+  static constexpr std::size_t kPadding = 8;
+
+  // The bytes held, or else the next block read: valid until the next call
+  // or the next read through the stream buffer, and taken, as read. Empty
+  // at the end of the input. Throws std::ios_base::failure when the input
+  // cannot be read.
+  std::string_view next_block() {
+    if (gptr() == egptr() && underflow() == traits_type::eof()) return {};
+    const std::string_view held(gptr(), static_cast<std::size_t>(egptr() - gptr()));
+    setg(eback(), egptr(), egptr());
+    return held;
+  }
+};
+
 // Standard input, or a file named on the command line, read through a
 // buffer of the program's own rather than the C++ library's std::cin,
 // whose buffering differs between libraries (libc++ holds no bytes of its
 // own and reports a read error as the end of the input). Each refill is one
 // read of the descriptor, of at most kBufferSize bytes: at a terminal one
-// typed line, from a file or a pipe a large block. A read error is thrown
-// from underflow(), which an istream notes as badbit; a read that gives no
-// bytes is the end of the input. On Windows a file, like standard input,
+// typed line, from a file or a pipe a large block, followed by a '\0'. A
+// read error is thrown from underflow(), which an istream notes as badbit; a
+// read that gives no bytes is the end of the input. On Windows a file, like standard input,
 // is read in text mode.
-class DescriptorInput : public std::streambuf {
+class DescriptorInput : public BlockInput {
  public:
   // As much as a pipe holds on Linux: one read empties a full pipe.
   static constexpr std::size_t kBufferSize = std::size_t{1} << 16;
@@ -65,15 +87,15 @@ class DescriptorInput : public std::streambuf {
   std::int64_t start_ = -1;  // where rewind() reads from; -1 before regular_file()
   // A member, not a heap block: the program keeps its DescriptorInput in
   // static storage, where nothing can fail to be allocated.
-  std::array<char, kBufferSize> buf_{};
+  std::array<char, kBufferSize + kPadding> buf_{};
 };
 
 // Reads bytes [from, to) of a regular file, as DescriptorInput reads its
-// input: blocks of at most kBufferSize bytes, a read error thrown from
-// underflow(). Says how many bytes are left to read (showmanyc()), so that
+// input: blocks of at most kBufferSize bytes, each followed by a '\0', a
+// read error thrown from underflow(). Says how many bytes are left to read (showmanyc()), so that
 // a reader never waits on it. Holds its buffer on the heap: one for each
 // thread that reads a part.
-class FileRange : public std::streambuf {
+class FileRange : public BlockInput {
  public:
   static constexpr std::size_t kBufferSize = DescriptorInput::kBufferSize;
 
@@ -88,7 +110,8 @@ class FileRange : public std::streambuf {
   RegularFile file_;
   std::int64_t next_;  // the offset of the next byte to read
   std::int64_t to_;
-  std::unique_ptr<char[]> buf_ = std::make_unique<char[]>(kBufferSize);
+  // Zeroed: the padding after each block is a '\0' and zeros.
+  std::unique_ptr<char[]> buf_ = std::make_unique<char[]>(kBufferSize + kPadding);
 };
 
 // Reads up to `size` bytes of a regular file at `offset`: how many were

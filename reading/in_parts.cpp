@@ -23,7 +23,6 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
-#include <istream>
 #include <utility>
 
 #include "platform/threads.h"
@@ -47,9 +46,8 @@ class PartReader {
 
  private:
   FileRange range_;
-  std::istream in_{&range_};
   Output out_;
-  TokenReader reader_{in_, out_};
+  TokenReader reader_{range_, out_};
 };
 
 // One part of the file, and what reading it found.

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <ios>
+#include <string_view>
 
 namespace prieteni {
 
@@ -15,7 +17,7 @@ void TokenReader::note_no_more_input() {
   // throws) as bad; anything else that gives no bytes is the end of the
   // input, as for cat: Ctrl-D at a terminal, or a file shorter than its
   // stated size.
-  stop_ = in_.bad() ? Stop::kInputFailed : Stop::kInputEnded;
+  stop_ = in_ != nullptr && in_->bad() ? Stop::kInputFailed : Stop::kInputEnded;
 }
 
 namespace {
@@ -47,7 +49,7 @@ void TokenReader::count_lines_to(const char* p) {
     const char* feed = p;
     while (*--feed != '\n') {
     }
-    line_start_ = held_from_ + (feed + 1 - buf_.data());
+    line_start_ = held_from_ + (feed + 1 - base_);
   }
   counted_to_ = p;
 }
@@ -62,7 +64,7 @@ void TokenReader::keep_more(const char* first, const char* last) {
 void TokenReader::keep_token(const char* last) {
   if (token_start_ == nullptr) return;
   count_lines_to(token_start_);
-  kept_.place = {line_, held_from_ + (token_start_ - buf_.data()) - line_start_ + 1};
+  kept_.place = {line_, held_from_ + (token_start_ - base_) - line_start_ + 1};
   kept_.text.clear();
   kept_.cut = false;
   keep_more(token_start_, last);
@@ -83,7 +85,7 @@ Token TokenReader::last_token() {
 
 bool TokenReader::refill() {
   if (stop_ != Stop::kNotStopped) return false;
-  std::streambuf* const source = in_.rdbuf();
+  std::streambuf* const source = blocks_ != nullptr ? blocks_ : in_->rdbuf();
   if (source == nullptr) {
     stop_ = Stop::kInputFailed;
     return false;
@@ -96,29 +98,46 @@ bool TokenReader::refill() {
       stop_ = Stop::kOutputFailed;
       return false;
     }
-    if (in_.peek() == std::istream::traits_type::eof()) {
-      note_no_more_input();
-      return false;
-    }
-    // peek() proved a byte is there; a stream buffer that holds none of its
-    // own still says 0.
-    held = std::max<std::streamsize>(source->in_avail(), 1);
   }
   // The input held so far makes room: its lines are counted first.
   count_lines_to(end_);
-  in_.read(buf_.data(), std::min<std::streamsize>(held, kBlock));
-  const std::streamsize got = in_.gcount();
+  const char* block = nullptr;
+  std::streamsize got = 0;
+  if (blocks_ != nullptr) {
+    try {
+      const std::string_view next = blocks_->next_block();
+      block = next.data();
+      got = static_cast<std::streamsize>(next.size());
+    } catch (const std::ios_base::failure&) {
+      stop_ = Stop::kInputFailed;
+      return false;
+    }
+  } else {
+    if (held <= 0) {
+      if (in_->peek() == std::istream::traits_type::eof()) {
+        note_no_more_input();
+        return false;
+      }
+      // peek() proved a byte is there; a stream buffer that holds none of
+      // its own still says 0.
+      held = std::max<std::streamsize>(source->in_avail(), 1);
+    }
+    in_->read(buf_.data(), std::min<std::streamsize>(held, kBlock));
+    got = in_->gcount();
+    buf_[static_cast<std::size_t>(got)] = '\0';
+    block = buf_.data();
+  }
   if (got == 0) {
     note_no_more_input();
     return false;
   }
   if (meter_ != nullptr) meter_->bytes_read(got, drawing_);
   token_start_ = nullptr;
-  held_from_ += end_ - buf_.data();
-  counted_to_ = buf_.data();
-  pos_ = buf_.data();
-  end_ = buf_.data() + got;
-  buf_[static_cast<std::size_t>(got)] = '\0';
+  held_from_ += end_ - base_;
+  base_ = block;
+  counted_to_ = base_;
+  pos_ = base_;
+  end_ = base_ + got;
   return true;
 }
 
@@ -191,7 +210,7 @@ std::int64_t TokenReader::last_line() {
   assert(stop_ == Stop::kInputEnded);
   count_lines_to(end_);
   // At the end of the input, the last block read is still held.
-  const bool ends_with_feed = end_ != buf_.data() && end_[-1] == '\n';
+  const bool ends_with_feed = end_ != base_ && end_[-1] == '\n';
   return ends_with_feed ? line_ - 1 : line_;
 }
 

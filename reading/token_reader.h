@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/input.h"
 #include "reading/digits.h"
 #include "writing/output.h"
 
@@ -78,7 +79,15 @@ class TokenReader {
   // two differ.
   static constexpr std::size_t kBlock = std::size_t{1} << 16;
 
-  TokenReader(std::istream& in, Output& out) : in_(in), out_(out) {
+  // Reads `in`, copying each block of its stream buffer into the reader's
+  // own.
+  TokenReader(std::istream& in, Output& out) : in_(&in), out_(out) {
+    kept_.text.reserve(Token::kKeptBytes);
+  }
+  // Reads `blocks` where each block lies, without a copy: the program's
+  // own input buffers. The copies took 11.8 M of batch mode's 281 M
+  // instructions on the dense million relations (callgrind).
+  TokenReader(BlockInput& blocks, Output& out) : blocks_(&blocks), out_(out) {
     kept_.text.reserve(Token::kKeptBytes);
   }
   TokenReader(const TokenReader&) = delete;
@@ -126,7 +135,7 @@ class TokenReader {
   // which start_line() and the calls after it read.
   // REQUIRES: at the start of a line, or at the end of the input held.
   bool read_pair(std::int32_t& a, std::int32_t& b) {
-    assert(pos_ == buf_.data() || pos_ == end_ || pos_[-1] == '\n');
+    assert(pos_ == base_ || pos_ == end_ || pos_[-1] == '\n');
     const digits::Digits first = digits::digits_at(pos_);
     const char* const between = pos_ + first.count;
     // '\0' at end_ is neither a blank nor a digit. A number of nine digits
@@ -195,7 +204,7 @@ class TokenReader {
   }
 
   // The offset in the input of the byte after the last token read.
-  std::int64_t offset() const { return held_from_ + (pos_ - buf_.data()); }
+  std::int64_t offset() const { return held_from_ + (pos_ - base_); }
 
   // Tells `meter` of each block read, as the drawing reader when `drawing`.
   void report_to(ReadMeter& meter, bool drawing) {
@@ -265,24 +274,33 @@ class TokenReader {
   // Keeps more of that token, up to Token::kKeptBytes in all.
   void keep_more(const char* first, const char* last);
 
-  std::istream& in_;
+  // What is read: a stream, or the blocks of an input buffer of the
+  // program's own.
+  std::istream* in_ = nullptr;
+  BlockInput* blocks_ = nullptr;
   Output& out_;
   // The input held, from pos_ to end_, then a '\0' that ends the scans of
   // separators and digits without a bounds check; pos_ == end_ tells it
   // from a '\0' in the input, and the scans that may meet any byte check
-  // for end_ themselves. Eight bytes more than a block: eight are read at
-  // once from any place up to end_. On the heap: the program runs on a
-  // small stack.
-  std::vector<char> buf_ = std::vector<char>(kBlock + 8, '\0');
-  const char* pos_ = buf_.data();
-  const char* end_ = buf_.data();
+  // for end_ themselves. At least seven bytes more follow the '\0': eight
+  // are read at once from any place up to end_. The block starts at base_:
+  // in the reader's own buffer, copied from the stream, or where the input
+  // buffer holds it. Before the first block, nothing: kNothing.
+  static constexpr char kNothing[BlockInput::kPadding] = {};
+  // On the heap: the program runs on a small stack. Only where a stream is
+  // read.
+  std::vector<char> buf_ =
+      std::vector<char>(in_ != nullptr ? kBlock + BlockInput::kPadding : 0, '\0');
+  const char* base_ = kNothing;
+  const char* pos_ = base_;
+  const char* end_ = base_;
   Stop stop_ = Stop::kNotStopped;
 
   // Lines are counted as late as can be: up to a token when its place is
   // asked for, and the rest of the held input when it moves on; one scan of
   // the input in all, and none of it on the quick path above.
-  std::int64_t held_from_ = 0;  // the input's offset of buf_[0]
-  const char* counted_to_ = buf_.data();
+  std::int64_t held_from_ = 0;  // the input's offset of base_[0]
+  const char* counted_to_ = base_;
   std::int64_t line_ = 1;        // the line of counted_to_
   std::int64_t line_start_ = 0;  // the input's offset of that line's first byte
 

@@ -97,7 +97,14 @@ Ending read_and_report(const Input& input, std::ostream& output, std::ostream& e
   if (shows_progress(options, input)) progress.emplace(errors, file ? file->end - file->start : -1);
   try {
     Output out(output);
-    TokenReader reader(input.stream, out);
+    // The program's own input buffer is read where it holds each block.
+    std::optional<TokenReader> read_through;
+    if (input.buffer != nullptr) {
+      read_through.emplace(*input.buffer, out);
+    } else {
+      read_through.emplace(input.stream, out);
+    }
+    TokenReader& reader = *read_through;
     if (progress) reader.report_to(*progress, true);
     try {
       ending.reading =

@@ -1,13 +1,20 @@
-// The answer reader on strings and on input that arrives in pieces.
+// The token reader on strings, on input that arrives in pieces, and on the
+// program's own input buffers, read where they hold each block.
 #include "reading/token_reader.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "fake_streams.h"
+#include "platform/input.h"
+#include "runner.h"
 #include "writing/output.h"
 
 namespace {
@@ -342,6 +349,62 @@ TEST(TokenReader, StopsOnceAWriteHasFailed) {
       EXPECT_EQ(reader.stop(), Stop::kOutputFailed);
     }
   }
+}
+
+TEST(TokenReader, ReadsAnInputBufferWhereItLiesAsItReadsAStream) {
+  // Tokens of every length, some longer than a block, numbers and not,
+  // across the blocks of a file of some 600 KiB: read in place from the
+  // file's blocks, each token is what a reading of the same bytes as a
+  // stream finds, with its place and its text, and so is the end.
+  std::mt19937 random(1712);
+  std::string text;
+  const std::string separators[] = {" ", "\n", "\r\n", "\t", "  \n"};
+  while (text.size() < 600000) {
+    const auto kind = random() % 64;
+    if (kind == 0) {
+      text += std::string(random() % (3 * TokenReader::kBlock / 2), '7') + "x";
+    } else if (kind < 8) {
+      text += "-" + std::to_string(random() % 2147483649U);
+    } else if (kind < 12) {
+      text += "+" + std::to_string(random() % 10000000000U) + (kind == 11 ? "y" : "");
+    } else {
+      text += std::to_string(random() % 1000000000U);
+    }
+    text += separators[random() % 5];
+  }
+  // The last block is short, and ends in a number: what the block before
+  // left after it in the buffer, digits and a blank here, is no part of it.
+  text += "4321";
+  text.replace(text.size() - TokenReader::kBlock, 5, "5555 ");
+  const prieteni_test::TemporaryFile file(text);
+  const int descriptor = open(file.path().c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(descriptor, 0);
+  const prieteni::RegularFile whole{descriptor, 0, static_cast<std::int64_t>(text.size())};
+  prieteni::FileRange blocks(whole, 0, whole.end);
+  std::istringstream stream(text);
+  Output nowhere;
+  TokenReader in_place(blocks, nowhere);
+  TokenReader copied(stream, nowhere);
+  int tokens = 0;
+  for (;; ++tokens) {
+    std::int32_t a = 0;
+    std::int32_t b = 0;
+    const Scan scan = in_place.read(a);
+    ASSERT_EQ(scan, copied.read(b)) << "token " << tokens;
+    if (scan == Scan::kStopped) break;
+    EXPECT_EQ(a, b);
+    const prieteni::Token x = in_place.last_token();
+    const prieteni::Token y = copied.last_token();
+    ASSERT_EQ(x.place.line, y.place.line) << "token " << tokens;
+    EXPECT_EQ(x.place.column, y.place.column);
+    EXPECT_EQ(x.text, y.text);
+    EXPECT_EQ(x.cut, y.cut);
+  }
+  close(descriptor);
+  EXPECT_EQ(in_place.stop(), Stop::kInputEnded);
+  EXPECT_EQ(copied.stop(), Stop::kInputEnded);
+  EXPECT_EQ(in_place.last_line(), copied.last_line());
+  EXPECT_GT(tokens, 500);
 }
 
 }  // namespace
