@@ -45,8 +45,7 @@ class Tally {
 
   Tally(std::int32_t n, std::int32_t k, Tables tables) : n_(n), k_(k), kept_(std::move(tables)) {}
   // REQUIRES: the users of `entries` increase, within 1..n.
-  Tally(std::int32_t n, std::int32_t k, Entries entries)
-      : n_(n), k_(k), kept_(std::move(entries)) {
+  Tally(std::int32_t n, std::int32_t k, Entries entries) : n_(n), k_(k), kept_(std::move(entries)) {
     assert(increase_within_users(std::get<Entries>(kept_)));
   }
 

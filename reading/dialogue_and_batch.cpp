@@ -26,6 +26,7 @@ struct Question {
   // see.
   // cppcheck-suppress unusedStructMember
   std::string_view prompt;
+  // cppcheck-suppress unusedStructMember
   Subject subject;
 };
 

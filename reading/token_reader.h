@@ -4,6 +4,7 @@
 #ifndef PRIETENI_READING_TOKEN_READER_H_
 #define PRIETENI_READING_TOKEN_READER_H_
 
+#include <array>
 #include <cassert>
 #include <cstdint>
 #include <cstring>
@@ -37,13 +38,12 @@ enum class Scan {
 // show them. The run's progress line is one.
 class ReadMeter {
  public:
-  virtual void bytes_read(std::int64_t bytes, bool drawing) = 0;
-
- protected:
   ReadMeter() = default;
-  ReadMeter(const ReadMeter&) = default;
-  ReadMeter& operator=(const ReadMeter&) = default;
-  ~ReadMeter() = default;
+  ReadMeter(const ReadMeter&) = delete;
+  ReadMeter& operator=(const ReadMeter&) = delete;
+  virtual ~ReadMeter() = default;
+
+  virtual void bytes_read(std::int64_t bytes, bool drawing) = 0;
 };
 
 // Where a token starts: the line, counted from 1, a line ending at a line
@@ -286,12 +286,12 @@ class TokenReader {
   // are read at once from any place up to end_. The block starts at base_:
   // in the reader's own buffer, copied from the stream, or where the input
   // buffer holds it. Before the first block, nothing: kNothing.
-  static constexpr char kNothing[BlockInput::kPadding] = {};
+  static constexpr std::array<char, BlockInput::kPadding> kNothing{};
   // On the heap: the program runs on a small stack. Only where a stream is
   // read.
   std::vector<char> buf_ =
       std::vector<char>(in_ != nullptr ? kBlock + BlockInput::kPadding : 0, '\0');
-  const char* base_ = kNothing;
+  const char* base_ = kNothing.data();
   const char* pos_ = base_;
   const char* end_ = base_;
   Stop stop_ = Stop::kNotStopped;

@@ -28,10 +28,8 @@ class Progress final : public ReadMeter {
   // A line on `errors` about an input of `size` bytes, or of a size not
   // known when size < 0 (a pipe), read from now on.
   Progress(std::ostream& errors, std::int64_t size, Clock::time_point start = Clock::now());
-  Progress(const Progress&) = delete;
-  Progress& operator=(const Progress&) = delete;
   // Erases the line, if shown.
-  ~Progress() { erase(); }
+  ~Progress() override { erase(); }
 
   // The reader of the drawing thread advances, the others add.
   void bytes_read(std::int64_t bytes, bool drawing) override {

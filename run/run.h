@@ -6,7 +6,6 @@
 #include <istream>
 #include <ostream>
 #include <string>
-#include <utility>
 
 #include "platform/input.h"
 #include "reading/options.h"
@@ -15,10 +14,6 @@ namespace prieteni {
 
 // What a run reads.
 struct Input {
-  // NOLINTNEXTLINE(google-explicit-constructor): a stream alone is an Input.
-  Input(std::istream& in, DescriptorInput* own_buffer = nullptr, std::string input_name = {})
-      : stream(in), buffer(own_buffer), name(std::move(input_name)) {}
-
   // The stream the network is read from.
   std::istream& stream;
   // The program's own buffer under `stream`, when it reads through one:

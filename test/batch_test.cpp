@@ -125,7 +125,7 @@ TEST(BatchMode, FailuresAreNamedAsInTheDialogue) {
     FullDisk full;
     std::ostream out(&full);
     std::ostringstream err;
-    EXPECT_EQ(prieteni::run({in}, out, err, in_mode(Mode::kBatch)), 1);
+    EXPECT_EQ(prieteni::run({in, nullptr, {}}, out, err, in_mode(Mode::kBatch)), 1);
     EXPECT_EQ(err.str(), kOutputFailed);
   }
 }

@@ -31,6 +31,7 @@ struct Asked {
 
 Command read(const std::vector<std::string>& arguments) {
   std::vector<const char*> argv = {"prieteni"};
+  // cppcheck-suppress useStlAlgorithm
   for (const std::string& a : arguments) argv.push_back(a.c_str());
   return prieteni::read_command_line(static_cast<int>(argv.size()), argv.data());
 }

@@ -116,7 +116,7 @@ TEST(Dialogue, NothingMoreIsReadOnceAWriteHasFailed) {
   FullDisk full;
   std::ostream out(&full);
   std::ostringstream err;
-  EXPECT_EQ(prieteni::run({in}, out, err, {}), 1);
+  EXPECT_EQ(prieteni::run({in, nullptr, {}}, out, err, {}), 1);
   EXPECT_EQ(err.str(), kOutputFailed);
   const std::streamsize unread = in.rdbuf()->in_avail();
   // At most the reader's block, and what a stream buffer reads ahead of it.
@@ -132,7 +132,7 @@ TEST(Dialogue, NoWaitForInputOnceAWriteHasFailed) {
   FullDisk full;
   std::ostream out(&full);
   std::ostringstream err;
-  EXPECT_EQ(prieteni::run({in}, out, err, {}), 1);
+  EXPECT_EQ(prieteni::run({in, nullptr, {}}, out, err, {}), 1);
   EXPECT_EQ(err.str(), kOutputFailed);
   EXPECT_EQ(waits, 0);
 }

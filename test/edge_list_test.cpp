@@ -248,7 +248,7 @@ TEST(EdgeList, AgreesWithTheModelInPiecesWithOneFault) {
     std::istream in(&pieces);
     std::ostringstream out;
     std::ostringstream err;
-    const int status = prieteni::run({in}, out, err, options);
+    const int status = prieteni::run({in, nullptr, {}}, out, err, options);
     EXPECT_TRUE(same_bytes(out.str(), expected.out));
     EXPECT_EQ(err.str(), expected.err);
     EXPECT_EQ(status, expected.status);

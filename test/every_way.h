@@ -35,7 +35,7 @@ inline void expect_every_way(const std::string& input, const prieteni::Options& 
     SCOPED_TRACE(w.way);
     std::ostringstream out;
     std::ostringstream err;
-    const int status = prieteni::run({*w.in}, out, err, options);
+    const int status = prieteni::run({*w.in, nullptr, {}}, out, err, options);
     EXPECT_TRUE(same_bytes(out.str(), expected.out));
     EXPECT_EQ(err.str(), expected.err);
     EXPECT_EQ(status, expected.status);

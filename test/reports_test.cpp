@@ -373,6 +373,8 @@ struct Entry {
 // increasing order of user.
 Tally tally_of(std::int32_t n, std::int32_t k, const std::vector<Entry>& entries) {
   Tally::Entries packed;
+  // A GrowingBuffer has no iterator to insert through.
+  // cppcheck-suppress useStlAlgorithm
   for (const Entry& e : entries) packed.push_back(prieteni::entry_of(e.u, e.count, e.listed));
   return {n, k, std::move(packed)};
 }

@@ -20,7 +20,7 @@ namespace prieteni_test {
 Outcome run_on(std::istream& in, const prieteni::Options& options) {
   std::ostringstream out;
   std::ostringstream err;
-  const int status = prieteni::run({in}, out, err, options);
+  const int status = prieteni::run({in, nullptr, {}}, out, err, options);
   return {out.str(), err.str(), status};
 }
 

@@ -2,9 +2,8 @@
 // program's own input buffers, read where they hold each block.
 #include "reading/token_reader.h"
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <random>

@@ -13,9 +13,9 @@
 #include <string>
 #include <string_view>
 
-#include "run/run.h"
 #include "fake_streams.h"
 #include "model.h"
+#include "run/run.h"
 #include "texts.h"
 
 namespace {
@@ -93,7 +93,7 @@ void check(const std::string& input, const prieteni::Options& options) {
   CountingSink written(expected.reports_written ? SIZE_MAX : expected.out.size() + 3);
   std::ostream out(&written);
   std::ostringstream err;
-  const int status = prieteni::run({in}, out, err, options);
+  const int status = prieteni::run({in, nullptr, {}}, out, err, options);
 
   if (dialogue) {
     require(written.head().compare(0, kUsers.size(), kUsers) == 0,
