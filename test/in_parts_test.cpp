@@ -276,7 +276,7 @@ TEST(InParts, ThroughTheRunAFileInPartsOrItsFallBackWritesWhatOneThreadDoes) {
     const prieteni_test::Outcome whole = run_on(c.text, c.options);
     EXPECT_EQ(whole.status, c.status) << whole.err;
     const prieteni_test::TemporaryFile file(c.text);
-    for (const std::size_t threads : {1, 4}) {
+    for (const std::size_t threads : {std::size_t{1}, std::size_t{4}}) {
       SCOPED_TRACE(std::to_string(threads) + " threads");
       const prieteni_test::Outcome run =
           prieteni_test::run_on_file(file.path(), prieteni_test::on_threads(c.options, threads));
