@@ -1,4 +1,5 @@
-// prieteni: analyses a friendship network typed at the console.
+// prieteni: analyses a friendship network, typed at the console or read
+// from a file.
 #include <iostream>
 #include <istream>
 #include <new>

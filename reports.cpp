@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string_view>
 
 #include "counting/tables.h"
@@ -73,9 +74,16 @@ Tally tally(Network net, std::size_t threads, RangeCounting ranges) {
   if (net.storage() == Storage::kTables) {
     const bool by_ranges = ranges == RangeCounting::kBySize ? counts_by_ranges(net.n())
                                                             : ranges == RangeCounting::kAlways;
-    return {
-        net.n(), net.k(),
-        count_in_tables(net.n(), net.k(), std::get<RelationTable>(net.kept()), threads, by_ranges)};
+    auto& p = std::get<RelationTable>(net.kept());
+    if (threads > 1 && !by_ranges) {
+      // The threads' own tables take memory that one thread does without:
+      // where it runs out, the relations are counted again on one.
+      try {
+        return {net.n(), net.k(), count_in_tables(net.n(), net.k(), p, threads, false)};
+      } catch (const std::bad_alloc&) {
+      }
+    }
+    return {net.n(), net.k(), count_in_tables(net.n(), net.k(), p, 1, by_ranges)};
   }
   auto& kept = std::get<GroupedEnds>(net.kept());
   kept.ends.truncate(count_grouped_ends(kept, net.k()));

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ios>
+#include <utility>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -71,8 +72,10 @@ std::optional<RegularFile> DescriptorInput::regular_file() {
   if (gptr() != egptr() || fstat(descriptor_, &status) != 0 || !S_ISREG(status.st_mode)) {
     return std::nullopt;
   }
+  // A size of 0 says nothing (the files of /proc): such a file is read as a
+  // pipe is, to the end.
   const off_t start = lseek(descriptor_, 0, SEEK_CUR);
-  if (start < 0 || start > status.st_size) return std::nullopt;
+  if (start < 0 || start >= status.st_size) return std::nullopt;
   start_ = start;
   return RegularFile{descriptor_, start, status.st_size};
 #endif
@@ -97,6 +100,15 @@ bool DescriptorInput::rewind() {
 #endif
 }
 
+void DescriptorInput::read_up_to(std::int64_t offset) {
+  assert(start_ >= 0);
+#ifndef _WIN32
+  static_cast<void>(lseek(descriptor_, static_cast<off_t>(offset), SEEK_SET));
+#else
+  static_cast<void>(offset);
+#endif
+}
+
 DescriptorInput::~DescriptorInput() {
   if (descriptor_ == 0) return;
 #ifdef _WIN32
@@ -116,13 +128,18 @@ DescriptorInput::int_type DescriptorInput::underflow() {
   return traits_type::to_int_type(*first);
 }
 
-FileRange::FileRange(const RegularFile& file, std::int64_t from, std::int64_t to)
-    : file_(file), next_(from), to_(to) {
+FileRange::FileRange(const RegularFile& file, std::int64_t from, std::int64_t to,
+                     std::function<bool()> cancelled)
+    : file_(file), next_(from), to_(to), cancelled_(std::move(cancelled)) {
   assert(from <= to);
 }
 
 FileRange::int_type FileRange::underflow() {
   if (next_ >= to_) return traits_type::eof();
+  if (cancelled_ && cancelled_()) {
+    cut_short_ = true;
+    return traits_type::eof();
+  }
   const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(to_ - next_, kBufferSize));
   const long got = read_at(file_, buf_.get(), wanted, next_);
   if (got < 0) throw std::ios_base::failure("the file cannot be read");

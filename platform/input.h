@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <streambuf>
@@ -69,8 +70,9 @@ class DescriptorInput : public BlockInput {
   std::string open(const char* path);
 
   // The file read, where it is a regular file that threads can read in
-  // parts, and nothing has been read yet; otherwise nothing. Never on
-  // Windows, whose text mode changes the bytes read.
+  // parts, whose size says how much of it there is to read, and nothing
+  // has been read yet; otherwise nothing. Never on Windows, whose text
+  // mode changes the bytes read.
   std::optional<RegularFile> regular_file();
   // True when the input is a terminal, or a console on Windows.
   bool is_terminal() const;
@@ -78,6 +80,11 @@ class DescriptorInput : public BlockInput {
   // Reads again from where reading started; false when the input cannot.
   // REQUIRES: regular_file() returned a file.
   bool rewind();
+
+  // Leaves the file's offset at `offset`, as reading it up to there would,
+  // for whatever reads the input after the program.
+  // REQUIRES: regular_file() returned a file.
+  void read_up_to(std::int64_t offset);
 
  protected:
   int_type underflow() override;
@@ -99,8 +106,14 @@ class FileRange : public BlockInput {
  public:
   static constexpr std::size_t kBufferSize = DescriptorInput::kBufferSize;
 
+  // Reads bytes [from, to) of `file`; or, once cancelled() is true, asked
+  // before each block, no more: the range then ends there, cut short.
   // REQUIRES: from <= to.
-  FileRange(const RegularFile& file, std::int64_t from, std::int64_t to);
+  FileRange(const RegularFile& file, std::int64_t from, std::int64_t to,
+            std::function<bool()> cancelled = {});
+
+  // True when the range ended early, cancelled.
+  bool cut_short() const { return cut_short_; }
 
  protected:
   int_type underflow() override;
@@ -110,6 +123,8 @@ class FileRange : public BlockInput {
   RegularFile file_;
   std::int64_t next_;  // the offset of the next byte to read
   std::int64_t to_;
+  std::function<bool()> cancelled_;
+  bool cut_short_ = false;
   // Zeroed: the padding after each block is a '\0' and zeros.
   std::unique_ptr<char[]> buf_ = std::make_unique<char[]>(kBufferSize + kPadding);
 };

@@ -42,7 +42,16 @@ void* map_on_huge_pages(std::size_t bytes) {
   const std::size_t mapped = bytes + kHugePage;
   void* const mapping =
       mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (mapping == MAP_FAILED) return nullptr;
+  if (mapping == MAP_FAILED) {
+    // Where address space is short, the huge page to spare may not be had
+    // even for a moment: then the bytes alone, which the kernel may place
+    // anywhere, the huge pages the whole ones inside them.
+    void* const unaligned =
+        mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (unaligned == MAP_FAILED) return nullptr;
+    static_cast<void>(madvise(unaligned, bytes, MADV_HUGEPAGE));
+    return unaligned;
+  }
   void* aligned = mapping;
   std::size_t space = mapped;
   std::align(kHugePage, bytes, aligned, space);  // cannot fail: a huge page to spare

@@ -44,13 +44,12 @@ bool ProcessSetup::set_up() {
 ProcessSetup::~ProcessSetup() {
   if (!held_back_) return;
   std::set_new_handler(previous_);
-  std::free(reserve_);
-  reserve_ = nullptr;
+  std::free(reserve_.exchange(nullptr));
 }
 
 void ProcessSetup::give_back() {
-  std::free(reserve_);
-  reserve_ = nullptr;
+  // Whichever thread takes it first frees it; the others free nothing.
+  std::free(reserve_.exchange(nullptr));
   throw std::bad_alloc();
 }
 // NOLINTEND(cppcoreguidelines-no-malloc,cppcoreguidelines-owning-memory)

@@ -3,6 +3,7 @@
 #ifndef PRIETENI_PLATFORM_PROCESS_H_
 #define PRIETENI_PLATFORM_PROCESS_H_
 
+#include <atomic>
 #include <new>
 
 namespace prieteni {
@@ -37,9 +38,11 @@ class ProcessSetup {
   // The new-handler.
   static void give_back();
 
-  // Static: a new-handler is a plain function.
+  // Static: a new-handler is a plain function. Atomic: threads whose
+  // allocations fail together call the handler together, and the reserve
+  // is given back once.
   // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
-  static inline void* reserve_ = nullptr;
+  static inline std::atomic<void*> reserve_{nullptr};
   bool held_back_ = false;
   std::new_handler previous_ = nullptr;
 };

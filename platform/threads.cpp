@@ -8,6 +8,10 @@
 #ifdef __linux__
 #include <sched.h>
 #endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#include <pthread.h>
+#endif
 
 // libstdc++ built without a thread library (MinGW-w64's "win32" thread
 // model up to GCC 12) has no std::thread: there the parts run in turn.
@@ -18,6 +22,36 @@
 #endif
 
 namespace prieteni {
+
+namespace {
+
+// The stack a thread of the program's own needs: its buffers are on the
+// heap, its frames a few KiB (the main thread runs with ulimit -s 128).
+constexpr std::size_t kThreadStack = std::size_t{256} << 10;
+
+// Sets what each thread costs before the first is made, where the C
+// library lets a program set it (glibc): a stack of kThreadStack rather
+// than the 8 MiB of address space that ulimit -s gives every thread, and
+// one heap for all threads rather than one of 64 MiB of address space for
+// each, whose blocks a reading in parts takes few of. Elsewhere nothing.
+void set_thread_costs() {
+#ifdef __GLIBC__
+  static const bool kSet = [] {
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) == 0) {
+      if (pthread_attr_setstacksize(&attributes, kThreadStack) == 0) {
+        static_cast<void>(pthread_setattr_default_np(&attributes));
+      }
+      pthread_attr_destroy(&attributes);
+    }
+    static_cast<void>(mallopt(M_ARENA_MAX, 1));
+    return true;
+  }();
+  static_cast<void>(kSet);
+#endif
+}
+
+}  // namespace
 
 std::size_t processors() {
 #ifdef __linux__
@@ -47,6 +81,7 @@ void run_together(std::size_t parts, const std::function<void(std::size_t)>& wor
   };
   std::size_t started = 1;
 #ifndef PRIETENI_NO_THREADS
+  if (parts > 1) set_thread_costs();
   std::vector<std::thread> threads;
   try {
     threads.reserve(parts);

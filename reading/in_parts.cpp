@@ -21,8 +21,13 @@
 #include "reading/in_parts.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
+#include <cstdint>
 #include <cstring>
+#include <functional>
+#include <ios>
+#include <new>
 #include <utility>
 
 #include "platform/threads.h"
@@ -33,18 +38,56 @@ namespace prieteni {
 
 namespace {
 
-// A reader of bytes [from, to) of a file, telling `meter` what it reads
-// when given. It has no prompts to flush: its output goes nowhere.
-class PartReader {
+// What the parts read together share: whom they tell what they read, and
+// the first part that gave way, after which no part need be read on.
+class Together {
  public:
-  PartReader(const RegularFile& file, std::int64_t from, std::int64_t to, ReadMeter* meter,
-             bool drawing)
-      : range_(file, from, to) {
-    if (meter != nullptr) reader_.report_to(*meter, drawing);
+  explicit Together(ReadMeter* meter) : meter_(meter) {}
+  ReadMeter* meter() const { return meter_; }
+
+  // Part i gave way: the parts after it stop.
+  void gave_way(std::size_t i) { lower_to(static_cast<std::int64_t>(i)); }
+  // Every part stops: the reading in parts gives way whole.
+  void stop_all() { lower_to(-1); }
+  // True when part i is to stop.
+  bool stops(std::size_t i) const {
+    return first_.load(std::memory_order_relaxed) < static_cast<std::int64_t>(i);
   }
-  TokenReader& reader() { return reader_; }
 
  private:
+  void lower_to(std::int64_t i) {
+    std::int64_t seen = first_.load(std::memory_order_relaxed);
+    while (i < seen && !first_.compare_exchange_weak(seen, i, std::memory_order_relaxed)) {
+    }
+  }
+
+  ReadMeter* meter_;
+  std::atomic<std::int64_t> first_{INT64_MAX};
+};
+
+// A reader of bytes [from, to) of a file: part `index` of those read
+// `together`, when given, telling their meter what it reads (as the drawing
+// reader for the first) and stopping once a part before it gave way. It has
+// no prompts to flush: its output goes nowhere.
+class PartReader {
+ public:
+  PartReader(const RegularFile& file, std::int64_t from, std::int64_t to, Together* together,
+             std::size_t index)
+      : range_(file, from, to, stops(together, index)) {
+    if (together != nullptr && together->meter() != nullptr) {
+      reader_.report_to(*together->meter(), index == 0);
+    }
+  }
+  TokenReader& reader() { return reader_; }
+  // True when it stopped because a part before it gave way.
+  bool stopped() const { return range_.cut_short(); }
+
+ private:
+  static std::function<bool()> stops(const Together* together, std::size_t index) {
+    if (together == nullptr) return {};
+    return [together, index] { return together->stops(index); };
+  }
+
   FileRange range_;
   Output out_;
   TokenReader reader_{range_, out_};
@@ -99,7 +142,7 @@ struct Header {
 };
 
 std::optional<Header> read_header(const RegularFile& file) {
-  PartReader part(file, file.start, file.end, nullptr, false);
+  PartReader part(file, file.start, file.end, nullptr, 0);
   TokenReader& reader = part.reader();
   Header header;
   if (reader.read(header.n) != Scan::kNumber || reader.read(header.m) != Scan::kNumber ||
@@ -114,10 +157,7 @@ std::optional<Header> read_header(const RegularFile& file) {
 // Reads a part of a batch input of n users: pairs of answers, each a
 // relation, the first alone when the part starts with a second user, the
 // last alone when the part ends inside a relation.
-void read_batch_part(const RegularFile& file, const Options& options, std::int32_t n, Part& part,
-                     ReadMeter* meter, bool drawing) {
-  PartReader source(file, part.from, part.to, meter, drawing);
-  TokenReader& reader = source.reader();
+void read_batch_part(TokenReader& reader, const Options& options, std::int32_t n, Part& part) {
   const std::int32_t first = options.first_user;
   const bool from_zero = first == 0;
   const bool strict = options.strict;
@@ -159,10 +199,7 @@ void read_batch_part(const RegularFile& file, const Options& options, std::int32
 }
 
 // Reads a part of an edge list.
-void read_edge_part(const RegularFile& file, const Options& options, Part& part, ReadMeter* meter,
-                    bool drawing) {
-  PartReader source(file, part.from, part.to, meter, drawing);
-  TokenReader& reader = source.reader();
+void read_edge_part(TokenReader& reader, const Options& options, Part& part) {
   EdgesRead read = read_edge_lines(reader, options);
   if (!read.complete) return;
   part.found = read.found;
@@ -170,6 +207,27 @@ void read_edge_part(const RegularFile& file, const Options& options, Part& part,
   part.highest = read.highest;
   part.line_feeds = reader.line_feeds_read();
   part.complete = true;
+}
+
+// Reads `parts` together, part i by read(reader, parts[i]), each on a
+// thread of its own: a part read to its end with nothing refused is
+// complete; one that is not stops the parts after it.
+template <typename Read>
+void read_together(const RegularFile& file, std::vector<Part>& parts, Together& together,
+                   Read read) {
+  run_together(parts.size(), [&](std::size_t i) {
+    Part& part = parts[i];
+    try {
+      PartReader source(file, part.from, part.to, &together, i);
+      read(source.reader(), part);
+      if (source.stopped()) part.complete = false;
+    } catch (...) {
+      // Memory ran out, or the file could not be read: no part goes on.
+      together.stop_all();
+      throw;
+    }
+    if (!part.complete) together.gave_way(i);
+  });
 }
 
 // Adds to `into` the relations of one kind left out in a part whose first
@@ -225,8 +283,9 @@ std::optional<Network> read_batch_parts(const RegularFile& file, const Options& 
   if (!header || storage_for(header->n, header->m) != Storage::kTables) return std::nullopt;
   if (meter != nullptr) meter->bytes_read(header->end - file.start, false);
   std::vector<Part> parts = parts_between(header->end, file.end, cuts);
-  run_together(parts.size(), [&](std::size_t i) {
-    read_batch_part(file, options, header->n, parts[i], meter, i == 0);
+  Together together(meter);
+  read_together(file, parts, together, [&](TokenReader& reader, Part& part) {
+    read_batch_part(reader, options, header->n, part);
   });
   // The parts that start with the second user of a relation, read again
   // as such.
@@ -244,7 +303,8 @@ std::optional<Network> read_batch_parts(const RegularFile& file, const Options& 
     again_part.to = part.to;
     again_part.starts_with_second = true;
     part = std::move(again_part);
-    read_batch_part(file, options, header->n, part, nullptr, false);
+    PartReader source(file, part.from, part.to, nullptr, 0);
+    read_batch_part(source.reader(), options, header->n, part);
   });
   if (!std::all_of(parts.begin(), parts.end(), [](const Part& part) { return part.complete; })) {
     return std::nullopt;
@@ -261,8 +321,9 @@ std::optional<Network> read_edge_parts(const RegularFile& file, const Options& o
                                        const std::vector<std::int64_t>& cuts, Findings& found,
                                        ReadMeter* meter) {
   std::vector<Part> parts = parts_between(file.start, file.end, cuts);
-  run_together(parts.size(),
-               [&](std::size_t i) { read_edge_part(file, options, parts[i], meter, i == 0); });
+  Together together(meter);
+  read_together(file, parts, together,
+                [&](TokenReader& reader, Part& part) { read_edge_part(reader, options, part); });
   RelationTable all;
   std::int32_t highest = 0;
   std::int64_t line = 1;
@@ -284,25 +345,29 @@ std::vector<std::int64_t> cuts_for(const RegularFile& file, std::size_t parts) {
   const std::int64_t size = file.end - file.start;
   const auto most = static_cast<std::size_t>(std::max<std::int64_t>(size / kSmallestPart, 1));
   parts = std::min(parts, most);
+  const auto share = [&](std::size_t i) {
+    return file.start + size / static_cast<std::int64_t>(parts) * static_cast<std::int64_t>(i);
+  };
   std::vector<std::int64_t> cuts;
   std::vector<char> block(FileRange::kBufferSize);
   for (std::size_t i = 1; i < parts; ++i) {
-    // The first line feed at or after an equal share, or none before the
-    // end: a line longer than a part goes whole to the part it starts in.
-    std::int64_t at = std::max(
-        file.start + size / static_cast<std::int64_t>(parts) * static_cast<std::int64_t>(i),
-        cuts.empty() ? file.start : cuts.back());
-    for (;;) {
-      const long got = read_at(file, block.data(), block.size(), at);
+    // The first line feed at or after an equal share, searched for up to
+    // the next share, where the next search begins: the file is read once
+    // whatever its lines. A line longer than a part goes whole to the part
+    // it starts in.
+    std::int64_t at = std::max(share(i), cuts.empty() ? file.start : cuts.back());
+    const std::int64_t until = i + 1 < parts ? share(i + 1) : file.end;
+    bool found = false;
+    while (at < until && !found) {
+      const auto wanted = static_cast<std::size_t>(
+          std::min<std::int64_t>(until - at, static_cast<std::int64_t>(block.size())));
+      const long got = read_at(file, block.data(), wanted, at);
       if (got <= 0) return cuts;
       const void* const feed = std::memchr(block.data(), '\n', static_cast<std::size_t>(got));
-      if (feed != nullptr) {
-        at += static_cast<const char*>(feed) - block.data() + 1;
-        break;
-      }
-      at += got;
+      found = feed != nullptr;
+      at += found ? static_cast<const char*>(feed) - block.data() + 1 : got;
     }
-    if (at < file.end && (cuts.empty() || at > cuts.back())) cuts.push_back(at);
+    if (found && at < file.end && (cuts.empty() || at > cuts.back())) cuts.push_back(at);
   }
   return cuts;
 }
@@ -312,11 +377,23 @@ Reading read_in_parts(const RegularFile& file, const Options& options,
   assert(options.mode != Mode::kDialogue);
   assert(std::is_sorted(cuts.begin(), cuts.end()));
   Reading reading;
-  reading.net = options.mode == Mode::kBatch
-                    ? read_batch_parts(file, options, cuts, reading.found, meter)
-                    : read_edge_parts(file, options, cuts, reading.found, meter);
+  try {
+    reading.net = options.mode == Mode::kBatch
+                      ? read_batch_parts(file, options, cuts, reading.found, meter)
+                      : read_edge_parts(file, options, cuts, reading.found, meter);
+  } catch (const std::bad_alloc&) {
+    // Tried again on one thread, which needs less: the parts' memory is
+    // given back by now.
+    return {};
+  } catch (const std::ios_base::failure&) {
+    return {};  // named by the reading whole
+  }
   // What a reading that gives way noted is noted again by the reading whole.
   if (!reading.net) return {};
+  // A file that grew while it was read: a reading whole reads what it holds
+  // now, to its end.
+  char byte = 0;
+  if (read_at(file, &byte, 1, file.end) != 0) return {};
   reading.parts = cuts.size() + 1;
   return reading;
 }

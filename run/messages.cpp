@@ -84,12 +84,12 @@ int end_early(std::ostream& errors, std::string_view message) {
 }
 
 std::string file_not_opened(std::string_view name, std::string_view reason) {
-  return "Fisierul " + quoted(name) + " nu poate fi deschis: " + std::string(reason) +
+  return "Fisierul " + quoted_whole(name) + " nu poate fi deschis: " + std::string(reason) +
          std::string(kNoReport);
 }
 
 std::string file_not_read(std::string_view name) {
-  return "Fisierul " + quoted(name) + " nu a putut fi citit" + std::string(kNoReport);
+  return "Fisierul " + quoted_whole(name) + " nu a putut fi citit" + std::string(kNoReport);
 }
 
 std::string refused(const Refusal& refusal, const Options& options, const Findings& found) {

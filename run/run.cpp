@@ -52,7 +52,12 @@ Reading read_network(const Input& input, const std::optional<RegularFile>& file,
                      TokenReader& reader, Output& out, const Options& options, Progress* progress) {
   if (file && options.threads > 1) {
     Reading reading = read_in_parts(*file, options, cuts_for(*file, options.threads), progress);
-    if (reading.net) return reading;
+    if (reading.net) {
+      // Read with pread(), which moves no offset: left where reading the
+      // file on one thread leaves it, at its end.
+      input.buffer->read_up_to(file->end);
+      return reading;
+    }
     if (!input.buffer->rewind()) {
       Reading failed;
       failed.stop = Stop::kInputFailed;
@@ -106,18 +111,31 @@ Ending read_and_report(const Input& input, std::ostream& output, std::ostream& e
     }
     TokenReader& reader = *read_through;
     if (progress) reader.report_to(*progress, true);
-    try {
-      ending.reading =
-          read_network(input, file, reader, out, options, progress ? &*progress : nullptr);
-      if (ending.reading.net) {
-        std::optional<Network> net = std::exchange(ending.reading.net, std::nullopt);
-        write_reports_of(std::move(*net), options, ending.reading.parts, out, progress);
-        complete = true;
+    Options as_read = options;
+    for (bool again = true; again;) {
+      again = false;
+      try {
+        ending.reading =
+            read_network(input, file, reader, out, as_read, progress ? &*progress : nullptr);
+        if (ending.reading.net) {
+          std::optional<Network> net = std::exchange(ending.reading.net, std::nullopt);
+          write_reports_of(std::move(*net), as_read, ending.reading.parts, out, progress);
+          complete = true;
+        }
+      } catch (const std::bad_alloc&) {
+        // Thrown before report a's first byte: the prompts written so far
+        // still reach the console. A network read in parts that memory
+        // cannot hold while it is counted is read again, and counted, on
+        // one thread, which takes less: the parts' last blocks, and the
+        // threads' own tables.
+        again = ending.reading.parts > 1 && input.buffer->rewind();
+        if (again) {
+          as_read.threads = 1;
+          ending.reading = Reading();
+          if (progress) progress->restart();
+        }
+        out_of_memory = !again;
       }
-    } catch (const std::bad_alloc&) {
-      // Thrown before report a's first byte: the prompts written so far
-      // still reach the console.
-      out_of_memory = true;
     }
     out.flush();
     output_failed = out.failed();

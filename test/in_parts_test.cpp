@@ -287,4 +287,31 @@ TEST(InParts, ThroughTheRunAFileInPartsOrItsFallBackWritesWhatOneThreadDoes) {
   }
 }
 
+TEST(InParts, AFileWhoseSizeSaysOtherwiseReadsAsAWholeReading) {
+  // The size seen at the start is not what the file holds: it grew since,
+  // or says more than there is (a sysfs file says 4096). What lies past
+  // the size is left to a reading whole, which reads to the end; what the
+  // size promises and the file lacks is not read.
+  std::string text;
+  for (int h = 0; h < 300000; ++h)
+    text += std::to_string(h % 997 + 1) + " " + std::to_string(h % 89 + 2) + "\n";
+  const File file("", text);
+  ASSERT_TRUE(file.written());
+  const auto size = static_cast<std::int64_t>(text.size());
+  prieteni::RegularFile grown = file.file();
+  grown.end = static_cast<std::int64_t>(text.find('\n', text.size() / 2)) + 1;
+  prieteni::RegularFile shorter = file.file();
+  shorter.end = size + 100000;
+  const std::string whole = reports_read_whole(text, edges());
+  for (const std::vector<std::int64_t>& cuts :
+       {prieteni::cuts_for(grown, 3), prieteni::cuts_for(shorter, 3)}) {
+    ASSERT_FALSE(cuts.empty());
+  }
+  EXPECT_FALSE(prieteni::read_in_parts(grown, edges(), prieteni::cuts_for(grown, 3), nullptr).net);
+  prieteni::Reading reading =
+      prieteni::read_in_parts(shorter, edges(), prieteni::cuts_for(shorter, 3), nullptr);
+  ASSERT_TRUE(reading.net);
+  EXPECT_TRUE(prieteni_test::same_bytes(reports_of(std::move(*reading.net), edges()), whole));
+}
+
 }  // namespace

@@ -134,8 +134,12 @@ Finished run_program(const std::string& input, const Streams& streams, int timeo
   return run_program({}, input, streams, timeout_seconds, limits);
 }
 
-Finished run_program(const std::vector<std::string>& arguments, const std::string& input,
-                     const Streams& streams, int timeout_seconds, const Limits& limits) {
+namespace {
+
+// Runs the command `words` with `input` on standard input, as run_program()
+// says.
+Finished run_words(std::vector<std::string> words, const std::string& input, const Streams& streams,
+                   int timeout_seconds, const Limits& limits) {
   const TempFile in_file;
   {
     std::ofstream file(in_file.path(), std::ios::binary);
@@ -149,12 +153,6 @@ Finished run_program(const std::vector<std::string>& arguments, const std::strin
     throw std::runtime_error("pipe failed");
   }
 
-  const Program& program = program_under_test();
-  // The command: the launcher if any, the program, its arguments.
-  std::vector<std::string> words;
-  if (!program.launcher.empty()) words.push_back(program.launcher);
-  words.push_back(program.path);
-  words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   // cppcheck-suppress useStlAlgorithm
   for (std::string& word : words) argv.push_back(word.data());
@@ -241,6 +239,26 @@ Finished run_program(const std::vector<std::string>& arguments, const std::strin
   if (WIFSIGNALED(wait_status)) done.signal = WTERMSIG(wait_status);
   done.max_rss_kib = usage.ru_maxrss;
   return done;
+}
+
+}  // namespace
+
+Finished run_program(const std::vector<std::string>& arguments, const std::string& input,
+                     const Streams& streams, int timeout_seconds, const Limits& limits) {
+  const Program& program = program_under_test();
+  // The command: the launcher if any, the program, its arguments.
+  std::vector<std::string> words;
+  if (!program.launcher.empty()) words.push_back(program.launcher);
+  words.push_back(program.path);
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  return run_words(words, input, streams, timeout_seconds, limits);
+}
+
+Finished run_shell(const std::string& script, const std::string& zero,
+                   const std::string& stdin_path) {
+  Streams streams;
+  streams.stdin_path = stdin_path;
+  return run_words({"/bin/sh", "-c", script, zero}, "", streams, 20, {});
 }
 
 }  // namespace prieteni_test

@@ -72,6 +72,11 @@ Finished run_program(const std::vector<std::string>& arguments, const std::strin
                      const Streams& streams = {}, int timeout_seconds = 20,
                      const Limits& limits = {});
 
+// Runs `script` by /bin/sh, its $0 `zero`, standard input the file at
+// `stdin_path`, standard output and error captured, as run_program() does.
+Finished run_shell(const std::string& script, const std::string& zero,
+                   const std::string& stdin_path);
+
 // The same without arguments: the dialogue.
 Finished run_program(const std::string& input, const Streams& streams = {},
                      int timeout_seconds = 20, const Limits& limits = {});

@@ -486,6 +486,94 @@ TEST(ThreadsProgram, TheSameBytesOnAnyNumberOfThreads) {
   }
 }
 
+// Files of some 5 MB read on threads: 400000 relations among 100000
+// users, as a batch file and as an edge list, and the same relations after
+// a line of column names, which is refused at line 1.
+struct LargeFiles {
+  prieteni_test::TempFile batch;
+  prieteni_test::TempFile edges;
+  prieteni_test::TempFile headed;
+
+  LargeFiles() {
+    std::mt19937 random(34);
+    std::string relations;
+    for (int h = 0; h < 400000; ++h) {
+      const auto a = static_cast<long>(random() % 100000) + 1;
+      const auto b = static_cast<long>(random() % 99999) + 1;
+      relations += std::to_string(a) + " " + std::to_string(b >= a ? b + 1 : b) + "\n";
+    }
+    std::ofstream(batch.path(), std::ios::binary) << "100000 400000 3\n" << relations;
+    std::ofstream(edges.path(), std::ios::binary) << relations;
+    std::ofstream(headed.path(), std::ios::binary) << "FromNodeId ToNodeId\n" << relations;
+  }
+};
+
+TEST(ThreadsProgram, UnderAnyMemoryLimitTheSameEndAsOneThread) {
+  if (!prieteni_test::peak_memory_measured())
+    GTEST_SKIP() << "address-space limits are set on the Linux build alone, without sanitizers";
+  // From a limit where one thread cannot hold the network to one where it
+  // can, in steps of 1 MiB; on 3, 8 and 15 threads with the address space
+  // the README gives each thread beyond the first (512 KiB) added. Whatever
+  // fails on whichever thread, the run never aborts: it ends as one thread
+  // ends within the limit, or, where that completes, with its bytes; and
+  // a refusal at line 1 stays that refusal.
+  const LargeFiles files;
+  const std::vector<std::vector<std::string>> runs = {
+      {"-b", files.batch.path()},
+      {"-e", "-k", "3", files.edges.path()},
+      {"-e", "-k", "3", files.headed.path()},
+  };
+  const long start = bisect_start_kib();
+  int completed_on_one = 0;
+  int steps = 0;
+  for (long kib = start + 1024; kib <= start + 16 * 1024; kib += 1024, ++steps) {
+    for (const std::vector<std::string>& arguments : runs) {
+      SCOPED_TRACE(testing::PrintToString(arguments) + " within " + std::to_string(kib) + " KiB");
+      std::vector<std::string> one = arguments;
+      one.insert(one.begin(), {"-j", "1"});
+      const Finished expected = run_program(one, "", {}, 20, Limits{kib, 0, 0});
+      EXPECT_EQ(expected.signal, 0);
+      if (expected.status == 0) ++completed_on_one;
+      for (const int threads : {3, 8, 15}) {
+        SCOPED_TRACE("threads: " + std::to_string(threads));
+        std::vector<std::string> many = arguments;
+        many.insert(many.begin(), {"-j", std::to_string(threads)});
+        const Finished run =
+            run_program(many, "", {}, 20, Limits{kib + 512L * (threads - 1), 0, 0});
+        EXPECT_EQ(run.signal, 0);
+        if (expected.status == 0 || expected.err != prieteni_test::kOutOfMemory) {
+          // What one thread does within the limit, the threads do within theirs.
+          EXPECT_EQ(run.status, expected.status);
+          EXPECT_EQ(run.err, expected.err);
+          EXPECT_TRUE(prieteni_test::same_bytes(run.out, expected.out));
+        } else if (run.status != 0) {
+          EXPECT_EQ(run.err, prieteni_test::kOutOfMemory);
+          EXPECT_EQ(run.out, "");
+        }
+      }
+    }
+  }
+  // The limits crossed the memory the runs need.
+  EXPECT_GT(completed_on_one, 0);
+  EXPECT_LT(completed_on_one, 3 * steps);
+}
+
+TEST(ThreadsProgram, LeavesTheInputWhereOneThreadDoes) {
+  // A filter's standard input, a regular file read in parts, is left at
+  // its end, as one thread reading it leaves it: the program after it in
+  // `{ prieteni -b; cat; } < file` reads nothing more.
+  if (program_under_test_is_windows()) GTEST_SKIP() << "a POSIX shell runs the program";
+  const LargeFiles files;
+  for (const char* threads : {"1", "4"}) {
+    SCOPED_TRACE(std::string("threads: ") + threads);
+    const std::string shell = std::string("\"$0\" -b -j ") + threads + " > /dev/null; wc -c";
+    const Finished run = prieteni_test::run_shell(shell, prieteni_test::program_under_test().path,
+                                                  files.batch.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "0\n");
+  }
+}
+
 TEST(BatchProgram, FailuresAreNamedAsInTheDialogue) {
   const std::string typical = "4 4 2\n1 2\n2 3\n3 1\n3 4\n";
   Streams closed_in;
@@ -527,9 +615,12 @@ TEST(BatchProgram, MemoryThatRunsOutIsNamedWithoutAReport) {
 }
 
 // A path of printable ASCII as messages quote it: its first 32 bytes.
-std::string quoted_path(const std::string& path) {
-  return "\"" + path.substr(0, 32) + "\"" + (path.size() > 32 ? "..." : "");
-}
+// The folder of `path`.
+std::string folder_of(const std::string& path) { return path.substr(0, path.rfind('/')); }
+
+// A path as a message names it: whole, between double quotes (the paths of
+// these tests hold no byte to escape).
+std::string quoted_path(const std::string& path) { return "\"" + path + "\""; }
 
 TEST(FileOperand, ReadInPlaceOfStandardInput) {
   const prieteni_test::TempFile network;
@@ -544,6 +635,8 @@ TEST(FileOperand, ReadInPlaceOfStandardInput) {
   }
   const std::string typical = "a) 2 2 3 1 \r\nb) 1 2 3 ";
   const std::string missing = network.path() + ".missing";
+  const std::string long_missing =
+      folder_of(network.path()) + "/this/is/a/very/long/path/to/a/network/file/that/is/not.txt";
   const std::string folder = network.path().substr(0, network.path().rfind('/'));
   const struct {
     const char* name;
@@ -566,6 +659,11 @@ TEST(FileOperand, ReadInPlaceOfStandardInput) {
        "",
        "\r\nFisierul " + quoted_path(folder) + " nu poate fi deschis: ",
        1},
+      {"a long path, named whole",
+       {"-e", "-k", "1", long_missing},
+       "",
+       "\r\nFisierul " + quoted_path(long_missing) + " nu poate fi deschis: ",
+       1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -584,6 +682,31 @@ TEST(FileOperand, ReadInPlaceOfStandardInput) {
     EXPECT_EQ(run_program({"-e", "-k", "1", folder}, "").err,
               "\r\nFisierul " + quoted_path(folder) +
                   " nu poate fi deschis: Is a directory; nu se scrie niciun raport.\r\n");
+  }
+}
+
+TEST(FileOperand, AFileWhoseSizeIsZeroIsReadToItsEnd) {
+  // The files of /proc say they hold nothing, and hold a line: read to the
+  // end, as a pipe is, named on the command line or redirected, on any
+  // number of threads; the same as the same bytes from a file whose size
+  // is true.
+  const std::string proc = "/proc/sys/net/ipv4/ip_local_port_range";
+  std::ifstream file(proc, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (program_under_test_is_windows() || text.empty()) GTEST_SKIP() << proc << " is a Linux file";
+  const std::vector<std::string> options = {"-e", "-k", "1", "--users", "3", "-j", "4"};
+  const Finished expected = run_program(options, text);
+  EXPECT_EQ(expected.status, 0);
+  EXPECT_EQ(expected.out.substr(0, 8), "a) 0 0 0");
+  EXPECT_NE(expected.err, "");  // both users lie outside the three
+  std::vector<std::string> named = options;
+  named.push_back(proc);
+  Streams redirected;
+  redirected.stdin_path = proc;
+  for (const Finished& run : {run_program(named, ""), run_program(options, "", redirected)}) {
+    EXPECT_EQ(run.out, expected.out);
+    EXPECT_EQ(run.err, expected.err);
+    EXPECT_EQ(run.status, 0);
   }
 }
 

@@ -3,12 +3,11 @@
 
 namespace prieteni {
 
-std::string quoted(std::string_view text, bool cut) {
+namespace {
+
+// `text` between double quotes, with its escapes.
+std::string escaped(std::string_view text) {
   static constexpr std::string_view kHex = "0123456789abcdef";
-  if (text.size() > kShownBytes) {
-    text = text.substr(0, kShownBytes);
-    cut = true;
-  }
   std::string shown = "\"";
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
@@ -24,9 +23,20 @@ std::string quoted(std::string_view text, bool cut) {
     }
   }
   shown += '"';
-  if (cut) shown += "...";
   return shown;
 }
+
+}  // namespace
+
+std::string quoted(std::string_view text, bool cut) {
+  if (text.size() > kShownBytes) {
+    text = text.substr(0, kShownBytes);
+    cut = true;
+  }
+  return escaped(text) + (cut ? "..." : "");
+}
+
+std::string quoted_whole(std::string_view text) { return escaped(text); }
 
 void Output::write_out(std::string_view s) {
   if (failed_ || out_ == nullptr) return;

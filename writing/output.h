@@ -25,6 +25,9 @@ inline constexpr std::size_t kShownBytes = 32;
 // text is longer, or when `cut` says it was cut before.
 std::string quoted(std::string_view text, bool cut = false);
 
+// `text` quoted as quoted() does, but whole: a file's name.
+std::string quoted_whole(std::string_view text);
+
 // Collects what the program writes and hands it to `out` in large blocks.
 // Nothing reaches `out` before the buffer fills or flush() is called, so the
 // caller flushes before waiting for input. Once a write to `out` fails,
