@@ -7,7 +7,11 @@
 
 #ifdef _WIN32
 #include <io.h>
+#define NOMINMAX
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
 #else
+#include <sys/ioctl.h>
 #include <unistd.h>
 #endif
 
@@ -68,6 +72,18 @@ bool errors_to_terminal() {
   return _isatty(2) != 0;
 #else
   return isatty(STDERR_FILENO) != 0;
+#endif
+}
+
+std::size_t errors_columns() {
+#ifdef _WIN32
+  CONSOLE_SCREEN_BUFFER_INFO console{};
+  if (GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &console) == 0) return 0;
+  return static_cast<std::size_t>(console.srWindow.Right - console.srWindow.Left + 1);
+#else
+  winsize size{};
+  if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0) return 0;
+  return size.ws_col;
 #endif
 }
 

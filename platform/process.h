@@ -4,6 +4,7 @@
 #define PRIETENI_PLATFORM_PROCESS_H_
 
 #include <atomic>
+#include <cstddef>
 #include <new>
 
 namespace prieteni {
@@ -55,6 +56,10 @@ bool close_standard_output();
 
 // True when standard error is a terminal, or a console on Windows.
 bool errors_to_terminal();
+
+// The width in columns of the terminal or console that standard error is;
+// 0 when it is none, or the system does not say.
+std::size_t errors_columns();
 
 }  // namespace prieteni
 

@@ -1,6 +1,7 @@
 // The line that shows a long run is alive.
 #include "run/progress.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace prieteni {
@@ -10,6 +11,8 @@ namespace {
 // The line shows first after a second, then at most four times a second.
 constexpr Progress::Clock::duration kFirst = std::chrono::seconds(1);
 constexpr Progress::Clock::duration kEvery = std::chrono::milliseconds(250);
+// The terminal's width where it does not say.
+constexpr std::size_t kColumns = 80;
 
 // `bytes` in MiB with one decimal, after a comma, as Romanian writes it:
 // "12,5 MiB".
@@ -31,8 +34,26 @@ double seconds_between(Progress::Clock::time_point from, Progress::Clock::time_p
 
 }  // namespace
 
-Progress::Progress(std::ostream& errors, std::int64_t size, Clock::time_point start)
-    : errors_(errors), size_(size), start_(start), due_(start + kFirst) {}
+Progress::Progress(std::ostream& errors, std::int64_t size, Clock::time_point start,
+                   std::size_t columns)
+    : errors_(errors),
+      size_(size),
+      start_(start),
+      due_(start + kFirst),
+      width_((columns == 0 ? kColumns : columns) - 1) {}
+
+std::string Progress::fitted(std::string text, std::size_t width) {
+  while (text.size() > width) {
+    const std::size_t comma = text.rfind(", ");
+    const std::size_t semicolon = text.rfind("; ");
+    const std::size_t last = comma == std::string::npos       ? semicolon
+                             : semicolon == std::string::npos ? comma
+                                                              : std::max(comma, semicolon);
+    if (last == std::string::npos) return text.substr(0, width);
+    text.resize(last);
+  }
+  return text;
+}
 
 std::string Progress::line(std::int64_t read, std::int64_t size, double seconds) {
   const double rate = seconds > 0 ? static_cast<double>(read) / seconds : 0;
@@ -48,7 +69,8 @@ std::string Progress::line(std::int64_t read, std::int64_t size, double seconds)
   return text;
 }
 
-void Progress::show(const std::string& text) {
+void Progress::show(const std::string& whole) {
+  const std::string text = fitted(whole, width_);
   // Blanks over what is left of a longer line before it.
   const std::size_t blanks = shown_ > text.size() ? shown_ - text.size() : 0;
   errors_ << '\r' << text << std::string(blanks, ' ');

@@ -26,8 +26,11 @@ class Progress final : public ReadMeter {
   using Clock = std::chrono::steady_clock;
 
   // A line on `errors` about an input of `size` bytes, or of a size not
-  // known when size < 0 (a pipe), read from now on.
-  Progress(std::ostream& errors, std::int64_t size, Clock::time_point start = Clock::now());
+  // known when size < 0 (a pipe), read from `start` on, on a terminal of
+  // `columns` columns (0 when not known: 80). The line is never as wide:
+  // one that would wrap could not be drawn over, nor erased.
+  Progress(std::ostream& errors, std::int64_t size, Clock::time_point start = Clock::now(),
+           std::size_t columns = 0);
   // Erases the line, if shown.
   ~Progress() override { erase(); }
 
@@ -68,9 +71,13 @@ class Progress final : public ReadMeter {
   // known when size < 0), read in `seconds`.
   static std::string line(std::int64_t read, std::int64_t size, double seconds);
 
+  // `text` in at most `width` bytes: without its last parts, after ", " or
+  // "; ", until it fits; cut, where its first part alone does not.
+  static std::string fitted(std::string text, std::size_t width);
+
  private:
   // Writes `text` over the line shown.
-  void show(const std::string& text);
+  void show(const std::string& whole);
   void draw(Clock::time_point now);
 
   std::ostream& errors_;
@@ -78,6 +85,7 @@ class Progress final : public ReadMeter {
   Clock::time_point start_;
   Clock::time_point due_;  // when the line is next drawn
   std::atomic<std::int64_t> read_{0};
+  std::size_t width_;      // the widest line drawn: a column less than the terminal's
   std::size_t shown_ = 0;  // the length of the line on the terminal
 };
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/process.h"
 #include "reading/in_parts.h"
 #include "reading/reading.h"
 #include "reading/token_reader.h"
@@ -99,7 +100,10 @@ Ending read_and_report(const Input& input, std::ostream& output, std::ostream& e
                                               : std::nullopt;
   // Erased when it goes, before any message.
   std::optional<Progress> progress;
-  if (shows_progress(options, input)) progress.emplace(errors, file ? file->end - file->start : -1);
+  if (shows_progress(options, input)) {
+    progress.emplace(errors, file ? file->end - file->start : -1, Progress::Clock::now(),
+                     errors_columns());
+  }
   try {
     Output out(output);
     // The program's own input buffer is read where it holds each block.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 
@@ -64,6 +65,40 @@ TEST(Progress, AShortRunShowsNothing) {
     progress.erase();
   }
   EXPECT_EQ(errors.str(), "");
+}
+
+TEST(Progress, NeverWiderThanTheTerminal) {
+  const std::string line = "Citit 56,2 MiB din 100,0 MiB (56 %), 28,1 MiB/s, mai sunt 2 s";
+  const struct {
+    std::size_t width;
+    const char* fitted;
+  } cases[] = {
+      {80, "Citit 56,2 MiB din 100,0 MiB (56 %), 28,1 MiB/s, mai sunt 2 s"},
+      {61, "Citit 56,2 MiB din 100,0 MiB (56 %), 28,1 MiB/s, mai sunt 2 s"},
+      {60, "Citit 56,2 MiB din 100,0 MiB (56 %), 28,1 MiB/s"},
+      {40, "Citit 56,2 MiB din 100,0 MiB (56 %)"},
+      {19, "Citit 56,2 MiB din "},
+      {0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    EXPECT_EQ(Progress::fitted(line, c.width), c.fitted);
+  }
+  EXPECT_EQ(Progress::fitted("Citit 2,0 MiB in 3 s; se numara prietenii", 30),
+            "Citit 2,0 MiB in 3 s");
+  // Drawn on a terminal of 20 columns: every line, and its erasing, in 19.
+  std::ostringstream errors;
+  const Progress::Clock::time_point start{};
+  {
+    Progress progress(errors, 4 * kMiB, start, 20);
+    progress.advance(kMiB, start + std::chrono::milliseconds(1500));
+    progress.now_counting(start + std::chrono::milliseconds(3000));
+  }
+  std::size_t widest = 0;
+  std::istringstream drawn(errors.str());
+  for (std::string piece; std::getline(drawn, piece, '\r');)
+    widest = std::max(widest, piece.size());
+  EXPECT_EQ(widest, 19U) << errors.str();
 }
 
 }  // namespace

@@ -6,13 +6,16 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 #include <utmp.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -42,19 +45,27 @@ constexpr std::size_t kMaxScreen = std::size_t{1} << 20;
 // the same terminal. With `option`, the program runs with that argument.
 class Terminal {
  public:
-  // A shell runs `script` at the terminal, the program's path in $0.
+  // A shell runs `script` at the terminal, the program's path in $0; the
+  // terminal is `columns` wide, when not 0.
   struct Script {
     std::string text;
+    unsigned short columns = 0;
   };
   explicit Terminal(const Script& script)
-      : Terminal("", nullptr, script.text.c_str(), nullptr, true) {}
+      : Terminal("", nullptr, script.text.c_str(), nullptr, true, script.columns) {}
 
   explicit Terminal(const std::string& typed_ahead = "", const char* stdout_path = nullptr,
                     const char* then = nullptr, const char* option = nullptr,
-                    bool script_only = false) {
+                    bool script_only = false, unsigned short columns = 0) {
     const std::string& program = prieteni_test::program_under_test().path;
     int slave = -1;
     if (openpty(&master_, &slave, nullptr, nullptr, nullptr) != 0) return;
+    if (columns != 0) {
+      winsize size{};
+      size.ws_row = 24;
+      size.ws_col = columns;
+      ioctl(slave, TIOCSWINSZ, &size);
+    }
     termios mode{};
     tcgetattr(slave, &mode);
     mode.c_lflag &= ~static_cast<tcflag_t>(ECHO);
@@ -287,9 +298,9 @@ struct Screen {
   std::string out;
 };
 Screen run_slowly(const std::string& options, const std::string& ending,
-                  const std::string& errors_to = "") {
+                  const std::string& errors_to = "", unsigned short columns = 0) {
   const prieteni_test::TempDir folder;
-  Terminal t(Terminal::Script{slow_batch(folder.path(), options, ending) + errors_to});
+  Terminal t(Terminal::Script{slow_batch(folder.path(), options, ending) + errors_to, columns});
   Screen screen;
   if (!t.started()) return screen;
   screen.status = t.exit_status(screen.shown);
@@ -310,6 +321,20 @@ TEST_F(TerminalTest, AProgressLineShowsALongBatchRunThenGoes) {
   ASSERT_NE(at, std::string::npos) << screen.shown;
   EXPECT_EQ(screen.shown.substr(at + counting.size()),
             "\r" + std::string(counting.size() - 1, ' ') + "\r");
+}
+
+TEST_F(TerminalTest, TheProgressLineIsNeverWiderThanTheTerminal) {
+  // On a terminal of 20 columns, each line drawn and its erasing take 19 at
+  // the most: none wraps, so each is drawn over and erased whole.
+  const Screen screen = run_slowly("", "2 3\\n", "", 20);
+  EXPECT_EQ(screen.status, 0);
+  EXPECT_EQ(screen.out, "a) 1 2 1 \r\nb) 1 2 3 ");
+  ASSERT_EQ(screen.shown.substr(0, 7), "\rCitit ") << screen.shown;
+  std::size_t widest = 0;
+  std::istringstream drawn(screen.shown);
+  for (std::string piece; std::getline(drawn, piece, '\r');)
+    widest = std::max(widest, piece.size());
+  EXPECT_EQ(widest, 19U) << screen.shown;
 }
 
 TEST_F(TerminalTest, TheProgressLineGoesBeforeAMessage) {
