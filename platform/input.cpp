@@ -94,7 +94,7 @@ bool DescriptorInput::rewind() {
 #ifdef _WIN32
   return false;
 #else
-  if (lseek(descriptor_, start_, SEEK_SET) != start_) return false;
+  if (start_ < 0 || lseek(descriptor_, start_, SEEK_SET) != start_) return false;
   setg(nullptr, nullptr, nullptr);
   return true;
 #endif

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,83 @@ TEST(CommandLine, WhatEachCommandLineAsksFor) {
     EXPECT_EQ(got.progress, want.progress);
     EXPECT_EQ(command.file, want.file);
   }
+}
+
+TEST(CommandLine, TheUsageTextWhole) {
+  // What --help writes, each line ended by the program's line break: the
+  // synopsis, what the program does, every option, and the exit statuses.
+  const std::string help =
+      R"(Folosire: prieteni
+          prieteni -b [--first-user F] [--strict] [--table] [-j N] [-q] [FISIER]
+          prieteni -e -k K [--users N] [--first-user F] [--strict] [--table]
+                   [-j N] [-q] [FISIER]
+          prieteni -h | --help | --version
+
+Analizeaza o retea de prietenie. Scrie numarul de prieteni al fiecarui
+utilizator (raportul a) si utilizatorii care iau parte la cel putin k
+relatii intre utilizatori cu cel putin k prieteni fiecare (raportul b).
+
+Fara optiuni, programul intreaba la consola numarul de utilizatori,
+numarul de relatii de prietenie, numarul minim de prieteni k si fiecare
+relatie, ca pereche de numere de utilizator.
+
+  -b, --batch    citeste aceleasi raspunsuri, in aceeasi ordine, din FISIER
+                 sau de la intrarea standard: n, m, k, apoi m perechi de
+                 utilizatori, despartite de spatii, taburi sau linii noi;
+                 scrie doar cele doua rapoarte; primul raspuns gresit
+                 opreste programul, cu linia si coloana lui; dupa ultima
+                 relatie nu poate urma nimic
+  -e, --edges    citeste o lista de relatii, fara n, m si k: pe fiecare
+                 linie doi utilizatori, despartiti de spatii sau taburi;
+                 coloanele de dupa ei (ponderi, timpi) nu se citesc; o
+                 linie care incepe cu # sau % este un comentariu; perechea
+                 unui utilizator cu el insusi se sare; n este cel mai mare
+                 utilizator citit, m numarul de perechi
+  -k, --min-friends K
+                 numarul minim de prieteni, cu --edges
+      --users N  numarul de utilizatori, cu --edges, in locul celui mai
+                 mare utilizator citit
+      --first-user F
+                 primul utilizator: 1 (implicit) sau 0, cand utilizatorii
+                 sunt numerotati de la 0; raportul a incepe atunci cu
+                 utilizatorul 0
+      --strict   o relatie cu un utilizator in afara celor n opreste
+                 programul, cu linia si coloana ei; altfel se numara doar
+                 pentru celalalt utilizator, iar dupa rapoarte un
+                 avertisment spune cate au fost
+      --table    in locul celor doua rapoarte, cate o linie pe utilizator:
+                 numarul lui, numarul lui de prieteni si 1 sau 0 dupa cum
+                 este sau nu in raportul b, despartite de taburi
+  -j, --threads N
+                 cate fire de executie citesc un fisier obisnuit, pe bucati,
+                 si numara prietenii (implicit: procesoarele la care
+                 programul are acces); 1 citeste fisierul ca pe o teava
+  -q, --quiet    fara linia de progres pe care o scrie la un terminal, la
+                 iesirea de erori, o rulare care tine mai mult de o secunda
+  -h, --help     scrie acest text
+      --version  scrie versiunea programului
+
+FISIER lipsa sau - inseamna intrarea standard. La un terminal, intrarea se
+incheie cu Ctrl-D, pe Windows cu Ctrl-Z si Enter.
+
+Starea la iesire: 0 cand rapoartele au fost scrise; 1 cand intrarea s-a
+incheiat prea devreme, nu a putut fi citita, un raspuns a fost refuzat,
+iesirea nu a putut fi scrisa sau memoria nu ajunge; 2 pentru o linie de
+comanda gresita.
+
+Exemple: prieteni --batch retea.txt > rapoarte.txt
+         zcat out.retea.gz | prieteni --edges -k 10 > rapoarte.txt
+Mai multe: man prieteni)";
+  std::string expected;
+  std::istringstream lines(help);
+  for (std::string line; std::getline(lines, line);) expected += line + "\r\n";
+  std::ostringstream out;
+  std::ostringstream errors;
+  prieteni::Command command;
+  command.action = Command::Action::kHelp;
+  EXPECT_EQ(prieteni::respond(command, out, errors), 0);
+  EXPECT_EQ(out.str(), expected);
+  EXPECT_EQ(errors.str(), "");
 }
 
 }  // namespace

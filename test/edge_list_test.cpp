@@ -259,4 +259,19 @@ TEST(EdgeList, AgreesWithTheModelInPiecesWithOneFault) {
   EXPECT_LE(refused, 9);
 }
 
+TEST(EdgeList, AReadErrorEndsTheRunWhereverItComes) {
+  // After whole lines, after the first number of a line, after a comment,
+  // after a line feed: no report, and the message of an input that cannot
+  // be read, never the reports of the lines read before.
+  for (const std::string text : {"1 2\n3 4\n", "1 2\n3", "1 2\n3 ", "# c\n", "1 2 0.5"}) {
+    SCOPED_TRACE(testing::PrintToString(text));
+    InputThatStops input(text, InputThatStops::Then::kReadError);
+    std::istream in(&input);
+    const Outcome run = run_on(in, edges(1));
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, kInputFailed);
+    EXPECT_EQ(run.status, 1);
+  }
+}
+
 }  // namespace

@@ -270,6 +270,7 @@ TEST(InParts, ThroughTheRunAFileInPartsOrItsFallBackWritesWhatOneThreadDoes) {
       {"batch mode, a self pair last", batch(), but_last + "7 7\n", 1},
       {"batch mode, one relation short", batch(), but_last, 1},
       {"an edge list, a word late", edges(), relations + "1 x\n", 1},
+      {"batch mode, a header over three lines and an end outside", batch(), "3\n1\n1\n1 5\n", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

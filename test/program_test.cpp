@@ -61,6 +61,28 @@ using prieteni_test::run_program;
 using prieteni_test::same_bytes;
 using prieteni_test::Streams;
 
+// Files of some 5 MB read on threads: 400000 relations among 100000
+// users, as a batch file and as an edge list, and the same relations after
+// a line of column names, which is refused at line 1.
+struct LargeFiles {
+  prieteni_test::TempFile batch;
+  prieteni_test::TempFile edges;
+  prieteni_test::TempFile headed;
+
+  LargeFiles() {
+    std::mt19937 random(34);
+    std::string relations;
+    for (int h = 0; h < 400000; ++h) {
+      const auto a = static_cast<long>(random() % 100000) + 1;
+      const auto b = static_cast<long>(random() % 99999) + 1;
+      relations += std::to_string(a) + " " + std::to_string(b >= a ? b + 1 : b) + "\n";
+    }
+    std::ofstream(batch.path(), std::ios::binary) << "100000 400000 3\n" << relations;
+    std::ofstream(edges.path(), std::ios::binary) << relations;
+    std::ofstream(headed.path(), std::ios::binary) << "FromNodeId ToNodeId\n" << relations;
+  }
+};
+
 TEST(ProgramRun, EveryTranscriptByteForByte) {
   for (const auto& group : prieteni_test::transcript_groups()) {
     for (const auto& t : group.runs) {
@@ -384,6 +406,55 @@ TEST(FailingStreams, OutputThatFailsWhenClosedIsAFailedWrite) {
 #endif
 }
 
+TEST(FailingStreams, AFileThatCannotBeReadInPartsIsReadWhole) {
+#ifndef FAILING_PREAD_PATH
+  GTEST_SKIP() << "a sanitized program takes no preloaded library";
+#else
+  if (!program_runs_alone()) GTEST_SKIP() << "preloaded into the Linux build run alone";
+  // Every read at an offset fails: the parts give way, and the file is
+  // read whole, through its descriptor, to the same reports.
+  const LargeFiles files;
+  const Finished expected = run_program({"-b", "-j", "1", files.batch.path()}, "");
+  ASSERT_EQ(expected.status, 0);
+  setenv("LD_PRELOAD", FAILING_PREAD_PATH, 1);
+  const Finished run = run_program({"-b", "-j", "4", files.batch.path()}, "");
+  unsetenv("LD_PRELOAD");
+  EXPECT_FALSE(run.timed_out);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(prieteni_test::same_bytes(run.out, expected.out));
+#endif
+}
+
+TEST(FailingStreams, ACharacterDeviceIsReadAsAStream) {
+  // /dev/urandom is no regular file, and has no end: read as a pipe is,
+  // its bytes are refused at the first that is not a relation.
+  if (program_under_test_is_windows()) GTEST_SKIP() << "/dev/urandom is a Linux device";
+  const Finished run = run_program({"-e", "-k", "1", "-j", "2", "/dev/urandom"}, "");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err.substr(0, 8), "\r\nLinia ") << run.err;
+}
+
+TEST(FileOperand, StandardInputReadFromWhereTheProgramBeforeLeftIt) {
+  // A line read by the shell first: the program reads on from there, in
+  // parts or not, and names its places from there; a refusal read again
+  // whole is read again from there too.
+  if (program_under_test_is_windows()) GTEST_SKIP() << "a POSIX shell runs the program";
+  const prieteni_test::TempFile file;
+  std::ofstream(file.path(), std::ios::binary) << "junk\n3 1 1\n2 2\n";
+  for (const char* threads : {"1", "2"}) {
+    SCOPED_TRACE(std::string("threads: ") + threads);
+    const Finished run =
+        prieteni_test::run_shell(std::string("read -r line; \"$0\" -b -j ") + threads,
+                                 prieteni_test::program_under_test().path, file.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "\r\nLinia 2, coloana 3: \"2\", raspunsul pentru al doilea utilizator al relatiei 1, "
+              "este chiar primul utilizator al relatiei: un utilizator nu poate fi prieten cu el "
+              "insusi; nu se scrie niciun raport.\r\n");
+  }
+}
+
 TEST(FailingStreams, AFileShorterThanItsStatedSizeEndsTheInput) {
   // A sysfs attribute says it holds 4096 bytes and holds a few.
   const std::string mtu = "/sys/class/net/lo/mtu";
@@ -486,33 +557,11 @@ TEST(ThreadsProgram, TheSameBytesOnAnyNumberOfThreads) {
   }
 }
 
-// Files of some 5 MB read on threads: 400000 relations among 100000
-// users, as a batch file and as an edge list, and the same relations after
-// a line of column names, which is refused at line 1.
-struct LargeFiles {
-  prieteni_test::TempFile batch;
-  prieteni_test::TempFile edges;
-  prieteni_test::TempFile headed;
-
-  LargeFiles() {
-    std::mt19937 random(34);
-    std::string relations;
-    for (int h = 0; h < 400000; ++h) {
-      const auto a = static_cast<long>(random() % 100000) + 1;
-      const auto b = static_cast<long>(random() % 99999) + 1;
-      relations += std::to_string(a) + " " + std::to_string(b >= a ? b + 1 : b) + "\n";
-    }
-    std::ofstream(batch.path(), std::ios::binary) << "100000 400000 3\n" << relations;
-    std::ofstream(edges.path(), std::ios::binary) << relations;
-    std::ofstream(headed.path(), std::ios::binary) << "FromNodeId ToNodeId\n" << relations;
-  }
-};
-
 TEST(ThreadsProgram, UnderAnyMemoryLimitTheSameEndAsOneThread) {
   if (!prieteni_test::peak_memory_measured())
     GTEST_SKIP() << "address-space limits are set on the Linux build alone, without sanitizers";
   // From a limit where one thread cannot hold the network to one where it
-  // can, in steps of 1 MiB; on 3, 8 and 15 threads with the address space
+  // can, in steps of 1 MiB; on 2, 3, 8 and 15 threads with the address space
   // the README gives each thread beyond the first (512 KiB) added. Whatever
   // fails on whichever thread, the run never aborts: it ends as one thread
   // ends within the limit, or, where that completes, with its bytes; and
@@ -534,7 +583,7 @@ TEST(ThreadsProgram, UnderAnyMemoryLimitTheSameEndAsOneThread) {
       const Finished expected = run_program(one, "", {}, 20, Limits{kib, 0, 0});
       EXPECT_EQ(expected.signal, 0);
       if (expected.status == 0) ++completed_on_one;
-      for (const int threads : {3, 8, 15}) {
+      for (const int threads : {2, 3, 8, 15}) {
         SCOPED_TRACE("threads: " + std::to_string(threads));
         std::vector<std::string> many = arguments;
         many.insert(many.begin(), {"-j", std::to_string(threads)});

@@ -23,6 +23,8 @@ TEST(Progress, SaysWhatIsReadTheRateAndTheTimeLeft) {
   EXPECT_EQ(Progress::line(3 * kMiB + kMiB / 2, -1, 1.0), "Citit 3,5 MiB, 3,5 MiB/s");
   // All read: nothing left to tell.
   EXPECT_EQ(Progress::line(kMiB, kMiB, 1.0), "Citit 1,0 MiB din 1,0 MiB (100 %), 1,0 MiB/s");
+  // A file whose size is 0: all of it is read.
+  EXPECT_EQ(Progress::line(0, 0, 1.0), "Citit 0,0 MiB din 0,0 MiB (100 %), 0,0 MiB/s");
 }
 
 TEST(Progress, DrawnAfterASecondAtMostFourTimesASecondThenErased) {

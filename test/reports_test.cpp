@@ -233,6 +233,22 @@ TEST(Reports, AlikeOnAnyNumberOfThreads) {
   }
 }
 
+TEST(Reports, RangesAlikeOverFullBlocksOfRelations) {
+  // Relations that fill the table's blocks to their last one (512, 4096,
+  // 32768 and 262144: a block of 2 MiB, a huge page whose end is the end
+  // of its mapping): the counts prefetched ahead of a relation are never
+  // looked for past the end of its block.
+  Entered entered{70000, 1, {}};
+  std::mt19937 random(4);
+  for (std::size_t h = 0; h < 512 + 4096 + 32768 + 262144; ++h) {
+    const auto a = static_cast<std::int32_t>(random() % 70000) + 1;
+    entered.relations.push_back({a, a % 70000 + 1});
+  }
+  const std::string as_they_come = reports_in_tables(entered, 1, prieteni::RangeCounting::kNever);
+  EXPECT_TRUE(
+      same_bytes(reports_in_tables(entered, 1, prieteni::RangeCounting::kAlways), as_they_come));
+}
+
 TEST(Reports, AlikeCountedByRangesOfUsersOrNot) {
   // Counted by ranges of 65536 users, or as the relations come: users below,
   // at and past the edges of the ranges, ends outside 1..n; then networks
@@ -387,6 +403,46 @@ std::string written(const Tally& tally) {
   prieteni::write_report_b(tally, out);
   out.flush();
   return text.str();
+}
+
+TEST(Tally, AnEntryHoldsEveryUserCountAndMark) {
+  // A user of 31 bits, a count of 32, the mark of report b: each read back
+  // as packed, the largest numbers too.
+  const struct {
+    std::int32_t u;
+    std::uint64_t count;
+  } cases[] = {{1, 1}, {1073741825, 1}, {2147483647, 4294967295U}, {1 << 30, 1U << 31}};
+  for (const auto& c : cases) {
+    for (const bool listed : {false, true}) {
+      SCOPED_TRACE(std::to_string(c.u) + ", " + std::to_string(c.count) + ", " +
+                   std::to_string(listed));
+      const prieteni::Entry e = prieteni::entry_of(c.u, c.count, listed);
+      EXPECT_EQ(prieteni::entry_user(e), c.u);
+      EXPECT_EQ(prieteni::entry_count(e), static_cast<std::int64_t>(c.count));
+      EXPECT_EQ(prieteni::entry_listed(e), listed);
+    }
+  }
+}
+
+TEST(Writers, TheTableListsUsersWithoutFriendsWhenKIsZero) {
+  // A network of grouped ends (1100000 users, one relation): at k = 0
+  // report b lists every user, those without friends too, and so does the
+  // table, whichever way the network is stored.
+  for (const Storage way : {Storage::kGroupedEnds, Storage::kTables}) {
+    SCOPED_TRACE(way == Storage::kTables ? "tables" : "grouped ends");
+    Network net(1100000, 0, way);
+    net.add({1, 2});
+    const Tally tallied = prieteni::tally(std::move(net));
+    std::ostringstream text;
+    prieteni::Output out(text);
+    prieteni::write_table(tallied, out);
+    out.flush();
+    const std::string table = text.str();
+    const std::string first_rows =
+        "utilizator\tprieteni\traportul_b\n1\t1\t1\n2\t1\t1\n3\t0\t1\n4\t0\t1\n";
+    EXPECT_EQ(table.substr(0, first_rows.size()), first_rows);
+    EXPECT_EQ(table.substr(table.size() - 12), "1100000\t0\t1\n");
+  }
 }
 
 TEST(Writers, WriteWhatATallySays) {
