@@ -15,9 +15,8 @@
 // across the cuts are made from the last answer of one part and the first
 // of the next.
 //
-// Anything batch or edge-list mode would refuse, and an input that ends
-// early, sends the file back to be read whole on one thread, which names
-// the place as it always does.
+// Anything batch or edge-list mode would refuse, and an early end, sends
+// the file back to be read whole on one thread, which names the place.
 #include "reading/in_parts.h"
 
 #include <algorithm>
