@@ -100,6 +100,8 @@ bool DescriptorInput::rewind() {
 #endif
 }
 
+// Not const: it moves the offset of the descriptor read.
+// NOLINTNEXTLINE(readability-make-member-function-const)
 void DescriptorInput::read_up_to(std::int64_t offset) {
   assert(start_ >= 0);
 #ifndef _WIN32

@@ -82,6 +82,8 @@ std::size_t errors_columns() {
   return static_cast<std::size_t>(console.srWindow.Right - console.srWindow.Left + 1);
 #else
   winsize size{};
+  // The system's declaration is variadic: the argument depends on the request.
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg)
   if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0) return 0;
   return size.ws_col;
 #endif

@@ -44,6 +44,8 @@ void set_thread_costs() {
       }
       pthread_attr_destroy(&attributes);
     }
+    // Set once, before the first thread is made.
+    // NOLINTNEXTLINE(concurrency-mt-unsafe)
     static_cast<void>(mallopt(M_ARENA_MAX, 1));
     return true;
   }();
