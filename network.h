@@ -99,6 +99,11 @@ class Network {
   Storage storage() const {
     return std::holds_alternative<RelationTable>(kept_) ? Storage::kTables : Storage::kGroupedEnds;
   }
+  // The number of relations added.
+  std::size_t relations() const {
+    if (const auto* const p = std::get_if<RelationTable>(&kept_)) return p->size();
+    return std::get<GroupedEnds>(kept_).relations;
+  }
   // What is kept, for counting.
   Kept& kept() { return kept_; }
 

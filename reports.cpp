@@ -70,6 +70,26 @@ void write_zeros_then_entry(Output& out, std::int64_t zeros, std::int64_t v) {
 
 }  // namespace
 
+Figures figures_of(const Tally& tally, std::int64_t relations) {
+  Figures figures;
+  figures.users = std::max(tally.n(), 0);
+  figures.relations = relations;
+  if (figures.users > 0) figures.most_user = 1;
+  tally.for_each_counted([&](std::int32_t u, std::int64_t count) {
+    figures.friends += count;
+    if (count > figures.most) {
+      figures.most = count;
+      figures.most_user = u;
+    }
+  });
+  if (tally.k() <= 0) {
+    figures.listed = figures.users;
+  } else {
+    tally.for_each_listed([&](std::int32_t) { ++figures.listed; });
+  }
+  return figures;
+}
+
 Tally tally(Network net, std::size_t threads, RangeCounting ranges) {
   if (net.storage() == Storage::kTables) {
     const bool by_ranges = ranges == RangeCounting::kBySize ? counts_by_ranges(net.n())

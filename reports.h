@@ -125,6 +125,19 @@ class Tally {
 // user of its own. Every way gives the same tally.
 Tally tally(Network net, std::size_t threads = 1, RangeCounting ranges = RangeCounting::kBySize);
 
+// What a person reads first about a tallied network.
+struct Figures {
+  std::int32_t users = 0;
+  std::int64_t relations = 0;  // the relations counted
+  std::int64_t listed = 0;     // the users report b lists
+  std::int64_t friends = 0;    // the friend counts added up
+  std::int64_t most = 0;       // the largest friend count
+  std::int32_t most_user = 0;  // the first user who has it; 0 when n <= 0
+};
+
+// The figures of `tally`, of a network of `relations` relations.
+Figures figures_of(const Tally& tally, std::int64_t relations);
+
 // Writes report a: "a) " followed by each friend count, each followed by
 // " ".
 void write_report_a(const Tally& tally, Output& out);

@@ -69,13 +69,16 @@ std::optional<RegularFile> DescriptorInput::regular_file() {
   return std::nullopt;
 #else
   struct stat status {};
-  if (gptr() != egptr() || fstat(descriptor_, &status) != 0 || !S_ISREG(status.st_mode)) {
+  // Only bytes held by first_bytes(), none taken, may be held.
+  if (gptr() != eback() || ended_ || failed_ || fstat(descriptor_, &status) != 0 ||
+      !S_ISREG(status.st_mode)) {
     return std::nullopt;
   }
   // A size of 0 says nothing (the files of /proc): such a file is read as a
   // pipe is, to the end.
-  const off_t start = lseek(descriptor_, 0, SEEK_CUR);
-  if (start < 0 || start >= status.st_size) return std::nullopt;
+  const off_t after_held = lseek(descriptor_, 0, SEEK_CUR);
+  const off_t start = after_held - (egptr() - gptr());
+  if (after_held < 0 || start >= status.st_size) return std::nullopt;
   start_ = start;
   return RegularFile{descriptor_, start, status.st_size};
 #endif
@@ -96,6 +99,7 @@ bool DescriptorInput::rewind() {
 #else
   if (start_ < 0 || lseek(descriptor_, start_, SEEK_SET) != start_) return false;
   setg(nullptr, nullptr, nullptr);
+  ended_ = false;
   return true;
 #endif
 }
@@ -111,6 +115,45 @@ void DescriptorInput::read_up_to(std::int64_t offset) {
 #endif
 }
 
+std::string_view DescriptorInput::first_bytes(std::size_t count) {
+  assert(gptr() == eback());
+  char* const first = buf_.data();
+  if (eback() == nullptr) setg(first, first, first);
+#ifdef _WIN32
+  _setmode(descriptor_, _O_BINARY);
+#endif
+  while (static_cast<std::size_t>(egptr() - first) < count && !ended_ && !failed_) {
+    const auto held = static_cast<std::size_t>(egptr() - first);
+    const long got = read_descriptor(descriptor_, first + held, kBufferSize - held);
+    ended_ = got == 0;
+    failed_ = got < 0;
+    if (got > 0) setg(first, first, egptr() + got);
+  }
+  *egptr() = '\0';
+  return {first, static_cast<std::size_t>(egptr() - first)};
+}
+
+void DescriptorInput::read_as_text() {
+#ifdef _WIN32
+  _setmode(descriptor_, _O_TEXT);
+  // What text mode does: a carriage return before a line feed is dropped,
+  // and Ctrl-Z ends the input.
+  char* const first = eback();
+  if (first == nullptr) return;
+  char* to = first;
+  for (const char* from = first; from != egptr(); ++from) {
+    if (*from == '\x1a') {
+      ended_ = true;
+      break;
+    }
+    if (*from == '\r' && from + 1 != egptr() && from[1] == '\n') continue;
+    *to++ = *from;
+  }
+  *to = '\0';
+  setg(first, first, to);
+#endif
+}
+
 DescriptorInput::~DescriptorInput() {
   if (descriptor_ == 0) return;
 #ifdef _WIN32
@@ -121,6 +164,10 @@ DescriptorInput::~DescriptorInput() {
 }
 
 DescriptorInput::int_type DescriptorInput::underflow() {
+  if (gptr() != egptr()) return traits_type::to_int_type(*gptr());
+  // A terminal's end is read once: what first_bytes() met is kept.
+  if (failed_) throw std::ios_base::failure("standard input cannot be read");
+  if (ended_) return traits_type::eof();
   char* const first = buf_.data();
   const long got = read_descriptor(descriptor_, first, kBufferSize);
   if (got < 0) throw std::ios_base::failure("standard input cannot be read");

@@ -41,8 +41,16 @@ class BlockInput : public std::streambuf {
     if (gptr() == egptr() && underflow() == traits_type::eof()) return {};
     const std::string_view held(gptr(), static_cast<std::size_t>(egptr() - gptr()));
     setg(eback(), egptr(), egptr());
+    handed_ += static_cast<std::int64_t>(held.size());
     return held;
   }
+
+  // The bytes of the input that the blocks handed so far stand for: as
+  // many as they hold, where the input is read as it is.
+  virtual std::int64_t input_bytes() const { return handed_; }
+
+ private:
+  std::int64_t handed_ = 0;
 };
 
 // Standard input, or a file named on the command line, read through a
@@ -77,6 +85,16 @@ class DescriptorInput : public BlockInput {
   // True when the input is a terminal, or a console on Windows.
   bool is_terminal() const;
 
+  // The input's first `count` bytes, or as many as it holds, read and held
+  // but not taken: what tells its format. On Windows they are read as they
+  // are, in binary mode, until read_as_text().
+  // REQUIRES: nothing taken yet.
+  std::string_view first_bytes(std::size_t count);
+  // The input is text: read from now on in the platform's text mode, what
+  // is held as that mode would have read it (on Windows; elsewhere nothing
+  // changes).
+  void read_as_text();
+
   // Reads again from where reading started; false when the input cannot.
   // REQUIRES: regular_file() returned a file.
   bool rewind();
@@ -91,6 +109,9 @@ class DescriptorInput : public BlockInput {
 
  private:
   int descriptor_ = 0;
+  // What first_bytes() met after what it holds: the end, or a read error.
+  bool ended_ = false;
+  bool failed_ = false;
   std::int64_t start_ = -1;  // where rewind() reads from; -1 before regular_file()
   // A member, not a heap block: the program keeps its DescriptorInput in
   // static storage, where nothing can fail to be allocated.

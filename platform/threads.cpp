@@ -3,6 +3,7 @@
 #include "platform/threads.h"
 
 #include <exception>
+#include <utility>
 #include <vector>
 
 #ifdef __linux__
@@ -100,6 +101,41 @@ void run_together(std::size_t parts, const std::function<void(std::size_t)>& wor
   for (const std::exception_ptr& e : thrown) {
     if (e) std::rethrow_exception(e);
   }
+}
+
+#ifdef PRIETENI_NO_THREADS
+struct Companion::Thread {};
+#else
+struct Companion::Thread {
+  std::thread thread;
+};
+#endif
+
+Companion::Companion() = default;
+
+Companion::~Companion() { join(); }
+
+bool Companion::start(std::function<void()> work) {
+#ifdef PRIETENI_NO_THREADS
+  static_cast<void>(work);
+  return false;
+#else
+  try {
+    set_thread_costs();
+    thread_ = std::make_unique<Thread>();
+    thread_->thread = std::thread(std::move(work));
+    return true;
+  } catch (const std::exception&) {
+    thread_.reset();
+    return false;
+  }
+#endif
+}
+
+void Companion::join() {
+#ifndef PRIETENI_NO_THREADS
+  if (thread_ && thread_->thread.joinable()) thread_->thread.join();
+#endif
 }
 
 }  // namespace prieteni

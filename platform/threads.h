@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 
 namespace prieteni {
 
@@ -19,6 +20,27 @@ std::size_t processors();
 // thrown by a call is thrown again here, once all are done; the first in
 // order of parts, when several are.
 void run_together(std::size_t parts, const std::function<void(std::size_t)>& work);
+
+// One piece of work on a thread of its own, beside the caller's.
+class Companion {
+ public:
+  Companion();
+  Companion(const Companion&) = delete;
+  Companion& operator=(const Companion&) = delete;
+  // Waits for the work, if started.
+  ~Companion();
+
+  // Starts `work` on a thread of its own; false, with nothing started, where
+  // the toolchain has no threads or the system gives none: the caller then
+  // does the work itself.
+  bool start(std::function<void()> work);
+  // Waits for the work to return, if started.
+  void join();
+
+ private:
+  struct Thread;
+  std::unique_ptr<Thread> thread_;
+};
 
 }  // namespace prieteni
 

@@ -238,6 +238,7 @@ std::optional<Network> read_network(Questions<kMode>& answers, const Options& op
 Reading read_answers(TokenReader& reader, Output& out, const Options& options) {
   Reading reading;
   if (options.mode == Mode::kBatch) {
+    reader.skip_byte_order_mark();
     Questions<Mode::kBatch> batch(reader, out, options, reading);
     reading.net = read_network(batch, options, reading.found);
   } else {

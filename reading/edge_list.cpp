@@ -1,6 +1,10 @@
 // Edge-list mode: a network read as collections publish it.
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "reading/reading.h"
@@ -83,14 +87,122 @@ Line read_line(TokenReader& reader, bool strict, std::int32_t first, std::int32_
   return {};
 }
 
+// True when `word` is `lower` in any case.
+bool is_word(std::string_view word, std::string_view lower) {
+  if (word.size() != lower.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    const char c = word[i];
+    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != lower[i]) return false;
+  }
+  return true;
+}
+
+// True when `word` is one of `words`, in any case.
+bool is_one_of(std::string_view word, std::initializer_list<std::string_view> words) {
+  return std::any_of(words.begin(), words.end(),
+                     [word](std::string_view lower) { return is_word(word, lower); });
+}
+
+// Reads what may stand at the start of an edge list: a byte-order mark,
+// then a Matrix Market banner on line 1, which makes the next line that is
+// not a comment its size line. False, with read.refusal set, for a banner
+// of anything but a coordinate matrix, or a size line of anything but
+// three whole numbers from 0 up.
+bool read_start(TokenReader& reader, EdgesRead& read) {
+  reader.skip_byte_order_mark();
+  if (reader.peek() != '%') return true;
+  std::int32_t unused = 0;
+  if (reader.read(unused) != Scan::kRefused || reader.last_token().text != "%%MatrixMarket") {
+    reader.skip_line();  // a comment
+    return true;
+  }
+  // %%MatrixMarket matrix coordinate FIELD SYMMETRY
+  const std::initializer_list<std::string_view> expected[] = {
+      {"matrix"},
+      {"coordinate"},
+      {"pattern", "integer", "real", "complex"},
+      {"general", "symmetric", "skew-symmetric", "hermitian"}};
+  for (const auto& words : expected) {
+    const bool word = reader.on_this_line() && reader.read(unused) == Scan::kRefused;
+    if (!word || !is_one_of(reader.last_token().text, words)) {
+      read.refusal =
+          Refusal{Refusal::Kind::kNotCoordinates, Subject::kBanner, 0, reader.last_token(), 0};
+      return false;
+    }
+  }
+  reader.skip_line();
+  // The size line: rows, columns, entries. None at all: an empty list.
+  if (!reader.start_line()) return true;
+  MatrixSize size;
+  std::int32_t* const numbers[] = {&size.rows, &size.columns, &size.entries};
+  for (std::int32_t* number : numbers) {
+    const bool on_line = number == numbers[0] || reader.on_this_line();
+    if (!on_line && reader.stop() != Stop::kNotStopped && reader.stop() != Stop::kInputEnded) {
+      return true;  // the input failed: said as such
+    }
+    const Scan scan = on_line ? reader.read(*number) : Scan::kRefused;
+    if (scan == Scan::kStopped) return true;
+    if (scan == Scan::kRefused || *number < 0) {
+      // Named at the token refused, or at the last one when the line ends.
+      read.refusal = Refusal{Refusal::Kind::kSizeLine, Subject::kSize, 0, reader.last_token(), 0};
+      return false;
+    }
+  }
+  size.entries_token = reader.last_token();
+  reader.skip_line();
+  read.found.matrix = size;
+  return true;
+}
+
+// Reads the rest of a first line whose first column, `first`, is not a
+// number, after `refused`: the names of the columns when the second is not
+// a number either, or there is none; nothing when it is a number.
+std::optional<std::string> column_names(TokenReader& reader, const Line& refused,
+                                        const Token& first) {
+  if (refused.kind != Refusal::Kind::kNotANumber || refused.subject != Subject::kFirstColumn) {
+    return std::nullopt;
+  }
+  std::string names = quoted(first.text, first.cut);
+  if (!reader.on_this_line()) return names;
+  std::int32_t unused = 0;
+  if (reader.read(unused) != Scan::kRefused) return std::nullopt;
+  const Token second = reader.last_token();
+  return names + ", " + quoted(second.text, second.cut);
+}
+
+// Takes the line refused at `refused` as the names of its columns, where
+// it may be (`allowed`, and no pair before it) and is one (column_names()),
+// noted in `read`; otherwise refuses it, with read.refusal, and returns
+// false. Names are allowed once.
+bool take_column_names(TokenReader& reader, const Line& refused, bool& allowed, EdgesRead& read) {
+  const Token first = reader.last_token();
+  if (allowed && read.p.size() == 0 && read.found.self_pairs.count == 0) {
+    allowed = false;
+    if (std::optional<std::string> names = column_names(reader, refused, first)) {
+      read.found.header_line = first.place.line;
+      read.found.header_names = std::move(*names);
+      reader.skip_line();
+      return true;
+    }
+  }
+  read.refusal = Refusal{refused.kind, refused.subject, 0, first, 0};
+  return false;
+}
+
 }  // namespace
 
-EdgesRead read_edge_lines(TokenReader& reader, const Options& options) {
+EdgesRead read_edge_lines(TokenReader& reader, const Options& options, bool at_start) {
   EdgesRead read;
+  reader.separate_by_commas();
+  if (at_start && !read_start(reader, read)) return read;
   const std::int32_t first = options.first_user;
   // Held apart from the relations they could alias; with the users not
-  // given, none is above the highest read.
-  const std::int32_t last = options.users.value_or(2147483647);
+  // given, none is above the highest read, or a Matrix Market file's size.
+  const std::int32_t last = options.users.value_or(
+      read.found.matrix ? std::max(read.found.matrix->rows, read.found.matrix->columns)
+                        : 2147483647);
+  // A first line of column names: where no Matrix Market size line is.
+  bool header_allowed = at_start && !read.found.matrix;
   const auto refuse = [&](Refusal::Kind kind, Subject subject) {
     read.refusal = Refusal{kind, subject, 0, reader.last_token(), 0};
     return std::move(read);
@@ -105,7 +217,10 @@ EdgesRead read_edge_lines(TokenReader& reader, const Options& options) {
     const bool quick = !strict && reader.read_pair(a, b);
     if (!quick) {
       const Line line = read_line(reader, strict, first, last, a, b);
-      if (line.scan == Scan::kRefused) return refuse(line.kind, line.subject);
+      if (line.scan == Scan::kRefused) {
+        if (!take_column_names(reader, line, header_allowed, read)) return read;
+        continue;
+      }
       if (line.scan == Scan::kStopped) {
         read.complete = reader.stop() == Stop::kInputEnded;
         return read;
@@ -118,6 +233,55 @@ EdgesRead read_edge_lines(TokenReader& reader, const Options& options) {
   }
 }
 
+Distinct keep_distinct(RelationTable& p, std::int32_t n) {
+  // Each pair as one 64-bit key, the smaller user in the high half.
+  GrowingBuffer<std::uint64_t> keys;
+  keys.reserve(p.size());
+  p.release_each_block([&](const Relation* first, const Relation* last) {
+    for (const Relation* r = first; r != last; ++r) {
+      const auto low = static_cast<std::uint32_t>(std::min((*r)[0], (*r)[1]));
+      const auto high = static_cast<std::uint32_t>(std::max((*r)[0], (*r)[1]));
+      keys.push_back(std::uint64_t{low} << 32 | high);
+    }
+  });
+  std::sort(keys.data(), keys.data() + keys.size());
+  Distinct passed_over;
+  const std::uint64_t* previous = nullptr;
+  for (const std::uint64_t* key = keys.begin(); key != keys.end(); previous = key++) {
+    const Relation r{static_cast<std::int32_t>(static_cast<std::uint32_t>(*key >> 32)),
+                     static_cast<std::int32_t>(static_cast<std::uint32_t>(*key))};
+    if (previous == nullptr || *key != *previous) {
+      p.push_back(r);
+      continue;
+    }
+    ++passed_over.repeats;
+    if (!in_one_to(n, r[0]) || !in_one_to(n, r[1])) ++passed_over.outside;
+  }
+  return passed_over;
+}
+
+std::optional<Refusal> note_pairs(Findings& found, std::int64_t pairs, const Options& options) {
+  found.pairs = pairs;
+  if (!options.strict || !found.matrix || found.matrix->entries == pairs) return std::nullopt;
+  return Refusal{Refusal::Kind::kEntriesDiffer, Subject::kSize, 0, found.matrix->entries_token,
+                 pairs};
+}
+
+Network edge_network(RelationTable p, std::int32_t highest, const Options& options,
+                     Findings& found) {
+  const std::int32_t n = options.users.value_or(
+      found.matrix ? std::max(found.matrix->rows, found.matrix->columns) : highest);
+  if (options.distinct) {
+    // The relations with an end outside were noted as read: less the
+    // repeats, as in the file with its repeats taken out. The first of them
+    // is never a repeat.
+    const Distinct passed_over = keep_distinct(p, n);
+    found.repeats = passed_over.repeats;
+    found.outside.count -= passed_over.outside;
+  }
+  return Network::from_relations(n, options.k, std::move(p));
+}
+
 Reading read_edge_list(TokenReader& reader, const Options& options) {
   EdgesRead read = read_edge_lines(reader, options);
   Reading reading;
@@ -125,8 +289,12 @@ Reading read_edge_list(TokenReader& reader, const Options& options) {
   reading.refusal = std::move(read.refusal);
   reading.stop = reader.stop();
   if (read.complete) {
-    reading.net =
-        Network::from_relations(options.users.value_or(read.highest), options.k, std::move(read.p));
+    const auto pairs = static_cast<std::int64_t>(read.p.size()) + reading.found.self_pairs.count;
+    if (std::optional<Refusal> differ = note_pairs(reading.found, pairs, options)) {
+      reading.refusal = std::move(differ);
+      return reading;
+    }
+    reading.net = edge_network(std::move(read.p), read.highest, options, reading.found);
   }
   return reading;
 }

@@ -143,6 +143,7 @@ struct Header {
 std::optional<Header> read_header(const RegularFile& file) {
   PartReader part(file, file.start, file.end, nullptr, 0);
   TokenReader& reader = part.reader();
+  reader.skip_byte_order_mark();
   Header header;
   if (reader.read(header.n) != Scan::kNumber || reader.read(header.m) != Scan::kNumber ||
       reader.read(header.k) != Scan::kNumber) {
@@ -197,9 +198,9 @@ void read_batch_part(TokenReader& reader, const Options& options, std::int32_t n
   part.complete = true;
 }
 
-// Reads a part of an edge list.
-void read_edge_part(TokenReader& reader, const Options& options, Part& part) {
-  EdgesRead read = read_edge_lines(reader, options);
+// Reads a part of an edge list, the first at the start of the input.
+void read_edge_part(TokenReader& reader, const Options& options, bool first, Part& part) {
+  EdgesRead read = read_edge_lines(reader, options, first);
   if (!read.complete) return;
   part.found = read.found;
   part.p = std::move(read.p);
@@ -321,8 +322,13 @@ std::optional<Network> read_edge_parts(const RegularFile& file, const Options& o
                                        ReadMeter* meter) {
   std::vector<Part> parts = parts_between(file.start, file.end, cuts);
   Together together(meter);
-  read_together(file, parts, together,
-                [&](TokenReader& reader, Part& part) { read_edge_part(reader, options, part); });
+  read_together(file, parts, together, [&](TokenReader& reader, Part& part) {
+    read_edge_part(reader, options, part.from == file.start, part);
+  });
+  // What stands at the start of the file: in the first part.
+  found.header_line = parts[0].found.header_line;
+  found.header_names = parts[0].found.header_names;
+  found.matrix = parts[0].found.matrix;
   RelationTable all;
   std::int32_t highest = 0;
   std::int64_t line = 1;
@@ -335,41 +341,18 @@ std::optional<Network> read_edge_parts(const RegularFile& file, const Options& o
     all.append(std::move(part.p));
     line += part.line_feeds;
   }
-  return Network::from_relations(options.users.value_or(highest), options.k, std::move(all));
+  // The parts after the first do not know a Matrix Market file's size: a
+  // user past it, or --strict, is left to the reading whole.
+  if (found.matrix && !options.users &&
+      (options.strict || highest > std::max(found.matrix->rows, found.matrix->columns))) {
+    return std::nullopt;
+  }
+  const auto pairs = static_cast<std::int64_t>(all.size()) + found.self_pairs.count;
+  if (note_pairs(found, pairs, options)) return std::nullopt;
+  return edge_network(std::move(all), highest, options, found);
 }
 
 }  // namespace
-
-std::vector<std::int64_t> cuts_for(const RegularFile& file, std::size_t parts) {
-  const std::int64_t size = file.end - file.start;
-  const auto most = static_cast<std::size_t>(std::max<std::int64_t>(size / kSmallestPart, 1));
-  parts = std::min(parts, most);
-  const auto share = [&](std::size_t i) {
-    return file.start + size / static_cast<std::int64_t>(parts) * static_cast<std::int64_t>(i);
-  };
-  std::vector<std::int64_t> cuts;
-  std::vector<char> block(FileRange::kBufferSize);
-  for (std::size_t i = 1; i < parts; ++i) {
-    // The first line feed at or after an equal share, searched for up to
-    // the next share, where the next search begins: the file is read once
-    // whatever its lines. A line longer than a part goes whole to the part
-    // it starts in.
-    std::int64_t at = std::max(share(i), cuts.empty() ? file.start : cuts.back());
-    const std::int64_t until = i + 1 < parts ? share(i + 1) : file.end;
-    bool found = false;
-    while (at < until && !found) {
-      const auto wanted = static_cast<std::size_t>(
-          std::min<std::int64_t>(until - at, static_cast<std::int64_t>(block.size())));
-      const long got = read_at(file, block.data(), wanted, at);
-      if (got <= 0) return cuts;
-      const void* const feed = std::memchr(block.data(), '\n', static_cast<std::size_t>(got));
-      found = feed != nullptr;
-      at += found ? static_cast<const char*>(feed) - block.data() + 1 : got;
-    }
-    if (found && at < file.end && (cuts.empty() || at > cuts.back())) cuts.push_back(at);
-  }
-  return cuts;
-}
 
 Reading read_in_parts(const RegularFile& file, const Options& options,
                       const std::vector<std::int64_t>& cuts, ReadMeter* meter) {

@@ -21,8 +21,11 @@ enum class Mode {
   // An edge list as network collections publish it: a relation a line,
   // its two users first; further columns, blank lines and comment lines
   // (first non-blank byte '#' or '%') are passed over, and so is a user
-  // paired with himself. n is the highest user read, m the number of
-  // pairs, k given on the command line.
+  // paired with himself. Commas and semicolons separate columns too; a
+  // first line of column names, a byte-order mark and a Matrix Market
+  // coordinate file's banner and size line are read as such. n is the
+  // highest user read (a Matrix Market file's larger size), m the number
+  // of pairs, k given on the command line.
   kEdges,
 };
 
@@ -47,6 +50,12 @@ struct Options {
   // kBatch, kEdges: a line on standard error that shows a long run is
   // alive, where it is a terminal; never while the input is one.
   bool progress = false;
+  // kEdges: each pair of users counted once, however often and in
+  // whichever order the input gives it.
+  bool distinct = false;
+  // kBatch, kEdges: a few lines about the network on standard error after
+  // the reports.
+  bool summary = false;
 };
 
 }  // namespace prieteni

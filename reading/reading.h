@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "network.h"
 #include "reading/options.h"
@@ -25,6 +26,9 @@ struct Refusal {
     kOutside,           // --strict: a user outside the users
     kOneNumber,         // edge-list mode: a line with one number
     kTooManyRelations,  // edge-list mode: more than 2147483647 pairs
+    kNotCoordinates,    // a Matrix Market banner of anything but coordinates
+    kSizeLine,          // a Matrix Market size line of anything but three counts
+    kEntriesDiffer,     // --strict: a Matrix Market file's pairs are not its entries
   };
   // What the token was read as: in batch mode the answer it was given for,
   // in edge-list mode its column.
@@ -36,12 +40,24 @@ struct Refusal {
     kSecondUser,    // the second user of relation `ordinal`
     kFirstColumn,   // the user in an edge list's first column
     kSecondColumn,  // the user in its second column
+    kBanner,        // a word of a Matrix Market banner
+    kSize,          // a number of a Matrix Market size line
   };
   Kind kind = Kind::kNotANumber;
   Subject subject = Subject::kUsers;
   std::int64_t ordinal = 0;  // kFirstUser, kSecondUser: the relation's number
   Token token;
-  std::int64_t relations = 0;  // kMoreInput: the number of relations announced
+  // kMoreInput: the number of relations announced; kEntriesDiffer: the
+  // pairs read.
+  std::int64_t relations = 0;
+};
+
+// What the size line of a Matrix Market coordinate file says.
+struct MatrixSize {
+  std::int32_t rows = 0;
+  std::int32_t columns = 0;
+  std::int32_t entries = 0;
+  Token entries_token;  // where the entries are given
 };
 
 // The relations of one kind left out of the counts, in part or whole.
@@ -64,6 +80,16 @@ struct Findings {
   std::int64_t declared_users = -1;
   std::int64_t announced = -1;
   std::int64_t relations_read = 0;
+  // Edge-list mode: the line of column names, 0 when there is none, and
+  // what its first two columns say.
+  std::int64_t header_line = 0;
+  std::string header_names;
+  // Edge-list mode: a Matrix Market file's size line.
+  std::optional<MatrixSize> matrix;
+  // Edge-list mode: the pairs read, self pairs too; with --distinct, those
+  // passed over as repeats.
+  std::int64_t pairs = 0;
+  std::int64_t repeats = 0;
 };
 
 // What reading a network gives.
@@ -144,8 +170,34 @@ struct EdgesRead {
 };
 
 // Reads the lines of an edge list as `options` say, from `reader` to the
-// end of its input or to a line refused.
-EdgesRead read_edge_lines(TokenReader& reader, const Options& options);
+// end of its input or to a line refused; at the start of the input when
+// `at_start`, where a byte-order mark, a Matrix Market banner and size
+// line, and a first line of column names may stand.
+EdgesRead read_edge_lines(TokenReader& reader, const Options& options, bool at_start = true);
+
+// Notes the pairs an edge list held, `pairs`, self pairs too. With
+// --strict, a Matrix Market file whose pairs are not the entries its size
+// line gives is refused: the refusal.
+std::optional<Refusal> note_pairs(Findings& found, std::int64_t pairs, const Options& options);
+
+// The network of the relations `p` of an edge list, read as `options` say
+// with what `found` noted, the highest user among them `highest`: of the
+// users given, or of a Matrix Market file's size, or up to the highest;
+// with --distinct each pair once, the repeats noted in `found`.
+Network edge_network(RelationTable p, std::int32_t highest, const Options& options,
+                     Findings& found);
+
+// The repeats keep_distinct() passed over: all, and those with an end
+// outside the users.
+struct Distinct {
+  std::int64_t repeats = 0;
+  std::int64_t outside = 0;
+};
+
+// Keeps in `p` each unordered pair of users once, among n users: what it
+// passed over. The pairs are then in increasing order, the smaller user
+// first. Takes at most 8 bytes a relation more than `p` held, and a sort.
+Distinct keep_distinct(RelationTable& p, std::int32_t n);
 
 // Reads an edge list as `options` say.
 Reading read_edge_list(TokenReader& reader, const Options& options);

@@ -10,7 +10,6 @@
 namespace prieteni {
 
 using digits::is_digit;
-using digits::is_separator;
 
 void TokenReader::note_no_more_input() {
   // The stream notes a read error (a failing read, or a stream buffer that
@@ -77,7 +76,7 @@ Token TokenReader::last_token() {
     // The token ends at the first separator, which the held input holds:
     // the reader moves on from a token only past its end.
     const char* last = token_start_;
-    while (last != end_ && !is_separator(*last)) ++last;
+    while (last != end_ && !separates(*last)) ++last;
     keep_token(last);
   }
   return kept_;
@@ -131,7 +130,12 @@ bool TokenReader::refill() {
     note_no_more_input();
     return false;
   }
-  if (meter_ != nullptr) meter_->bytes_read(got, drawing_);
+  if (meter_ != nullptr) {
+    // The input's own bytes: compressed bytes, where the blocks are decoded.
+    const std::int64_t read = blocks_ != nullptr ? blocks_->input_bytes() : metered_ + got;
+    meter_->bytes_read(read - metered_, drawing_);
+    metered_ = read;
+  }
   token_start_ = nullptr;
   held_from_ += end_ - base_;
   base_ = block;
@@ -143,7 +147,7 @@ bool TokenReader::refill() {
 
 bool TokenReader::skip_separators() {
   for (;;) {
-    while (is_separator(*pos_)) ++pos_;
+    while (separates(*pos_)) ++pos_;
     if (pos_ != end_) return true;
     if (!refill()) return false;
   }
@@ -151,7 +155,7 @@ bool TokenReader::skip_separators() {
 
 bool TokenReader::skip_blanks() {
   for (;;) {
-    while (*pos_ != '\n' && is_separator(*pos_)) ++pos_;
+    while (*pos_ != '\n' && separates(*pos_)) ++pos_;
     if (pos_ != end_) return true;
     if (!refill()) return false;
   }
@@ -193,7 +197,7 @@ bool TokenReader::read_nine_digit_pair(std::int32_t& a, std::int32_t& b) {
   std::int32_t first = 0;
   const char* const between = digits::short_number(pos_, first);
   // '\0' at end_ is neither a blank nor a digit.
-  if (between == pos_ || (*between != ' ' && *between != '\t')) return false;
+  if (between == pos_ || (*between != ' ' && *between != '\t' && !comma(*between))) return false;
   std::int32_t second = 0;
   const char* const after = digits::short_number(between + 1, second);
   if (after == between + 1) return false;
@@ -204,6 +208,29 @@ bool TokenReader::read_nine_digit_pair(std::int32_t& a, std::int32_t& b) {
   token_start_ = between + 1;
   pos_ = feed + 1;
   return true;
+}
+
+void TokenReader::skip_byte_order_mark() {
+  assert(held_from_ == 0 && pos_ == base_);
+  constexpr std::string_view kMark = "\xef\xbb\xbf";
+  if (pos_ == end_ && !refill()) return;
+  // A stream may hand over less than the mark at first: the rest of it is
+  // added to what is held. The program's own inputs hold more.
+  while (in_ != nullptr && static_cast<std::size_t>(end_ - pos_) < kMark.size() &&
+         kMark.substr(0, static_cast<std::size_t>(end_ - pos_)) ==
+             std::string_view(pos_, static_cast<std::size_t>(end_ - pos_)) &&
+         in_->peek() != std::istream::traits_type::eof()) {
+    const auto held = static_cast<std::size_t>(end_ - base_);
+    in_->read(buf_.data() + held, 1);
+    if (in_->gcount() != 1) break;
+    ++end_;
+    buf_[held + 1] = '\0';
+  }
+  if (end_ - pos_ >= 3 && std::memcmp(pos_, kMark.data(), kMark.size()) == 0) {
+    pos_ += 3;
+    counted_to_ = pos_;
+    line_start_ = 3;
+  }
 }
 
 std::int64_t TokenReader::last_line() {
@@ -227,7 +254,7 @@ Scan TokenReader::read_token(std::int32_t& value) {
   // The token, block by block, up to a separator or the end of the input.
   for (;;) {
     const char* const first = pos_;
-    for (; pos_ != end_ && !is_separator(*pos_); ++pos_) {
+    for (; pos_ != end_ && !separates(*pos_); ++pos_) {
       if (is_digit(*pos_)) {
         magnitude = std::min(magnitude * 10 + (*pos_ - '0'), limit + 1);
         any_digit = true;

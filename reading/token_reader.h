@@ -127,6 +127,22 @@ class TokenReader {
     return read_token(value);
   }
 
+  // Edge-list mode: commas and semicolons separate tokens too, as in CSV
+  // files.
+  void separate_by_commas() { commas_ = true; }
+
+  // Passes over a UTF-8 byte-order mark at the start of the input; columns
+  // are then counted from the byte after it.
+  // REQUIRES: nothing read yet.
+  void skip_byte_order_mark();
+
+  // The next byte of the input, not taken; -1 when the input ends or fails
+  // first.
+  int peek() {
+    if (pos_ == end_ && !refill()) return -1;
+    return static_cast<unsigned char>(*pos_);
+  }
+
   // Edge-list mode's quick path: reads a line of the held input that holds
   // two numbers of up to nine digits, between them one blank or tab, and
   // after them a line feed, a carriage return and a line feed, or a blank
@@ -140,7 +156,7 @@ class TokenReader {
     const char* const between = pos_ + first.count;
     // '\0' at end_ is neither a blank nor a digit. A number of nine digits
     // goes the longer way, off the path of shorter numbers.
-    if (first.count == 0 || (*between != ' ' && *between != '\t')) {
+    if (first.count == 0 || (*between != ' ' && *between != '\t' && !comma(*between))) {
       return first.count == 8 && read_nine_digit_pair(a, b);
     }
     const digits::Digits second = digits::digits_at(between + 1);
@@ -173,8 +189,7 @@ class TokenReader {
   // True when a token follows the last one read on its line; then read()
   // reads it. The quick path: one blank or tab, then no separator.
   bool on_this_line() {
-    if ((*pos_ == ' ' || *pos_ == '\t') && !digits::is_separator(pos_[1]) && pos_ + 1 != end_)
-      return true;
+    if ((*pos_ == ' ' || *pos_ == '\t') && !separates(pos_[1]) && pos_ + 1 != end_) return true;
     return on_this_line_slowly();
   }
 
@@ -222,6 +237,11 @@ class TokenReader {
   Token last_token();
 
  private:
+  // A comma or semicolon that separates tokens: in edge-list mode.
+  bool comma(char c) const { return commas_ && (c == ',' || c == ';'); }
+  // True for a byte that separates tokens.
+  bool separates(char c) const { return digits::is_separator(c) || comma(c); }
+
   // read_pair() for numbers of up to nine digits.
   bool read_nine_digit_pair(std::int32_t& a, std::int32_t& b);
 
@@ -233,7 +253,7 @@ class TokenReader {
     const char* feed = after;
     if (*feed == '\r') ++feed;
     if (*feed == '\n') return feed;
-    if (*after != ' ' && *after != '\t') return nullptr;
+    if (*after != ' ' && *after != '\t' && !comma(*after)) return nullptr;
     return static_cast<const char*>(
         std::memchr(after, '\n', static_cast<std::size_t>(end_ - after)));
   }
@@ -309,8 +329,11 @@ class TokenReader {
   const char* token_start_ = nullptr;
   Token kept_;
 
+  bool commas_ = false;
+
   ReadMeter* meter_ = nullptr;
   bool drawing_ = false;
+  std::int64_t metered_ = 0;  // the bytes of the input told to meter_
 };
 
 }  // namespace prieteni

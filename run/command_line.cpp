@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "decompressing/formats.h"
 #include "platform/threads.h"
 #include "run/messages.h"
 #include "writing/output.h"
@@ -24,9 +25,10 @@ namespace {
 // The usage text, a line at a time: each ends with the program's line break.
 constexpr std::string_view kHelp[] = {
     "Folosire: prieteni",
-    "          prieteni -b [--first-user F] [--strict] [--table] [-j N] [-q] [FISIER]",
+    "          prieteni -b [--first-user F] [--strict] [--table] [--summary] [-j N]",
+    "                   [-q] [FISIER]",
     "          prieteni -e -k K [--users N] [--first-user F] [--strict] [--table]",
-    "                   [-j N] [-q] [FISIER]",
+    "                   [--distinct] [--summary] [-j N] [-q] [FISIER]",
     "          prieteni -h | --help | --version",
     "",
     "Analizeaza o retea de prietenie. Scrie numarul de prieteni al fiecarui",
@@ -44,11 +46,14 @@ constexpr std::string_view kHelp[] = {
     "                 opreste programul, cu linia si coloana lui; dupa ultima",
     "                 relatie nu poate urma nimic",
     "  -e, --edges    citeste o lista de relatii, fara n, m si k: pe fiecare",
-    "                 linie doi utilizatori, despartiti de spatii sau taburi;",
-    "                 coloanele de dupa ei (ponderi, timpi) nu se citesc; o",
-    "                 linie care incepe cu # sau % este un comentariu; perechea",
-    "                 unui utilizator cu el insusi se sare; n este cel mai mare",
-    "                 utilizator citit, m numarul de perechi",
+    "                 linie doi utilizatori, despartiti de spatii, taburi,",
+    "                 virgule sau punct si virgula; coloanele de dupa ei",
+    "                 (ponderi, timpi) nu se citesc; o linie care incepe cu #",
+    "                 sau % este un comentariu; o prima linie fara numere este",
+    "                 capul de tabel; perechea unui utilizator cu el insusi se",
+    "                 sare; n este cel mai mare utilizator citit, m numarul de",
+    "                 perechi; un fisier Matrix Market coordinate da n pe linia",
+    "                 lui de dimensiuni",
     "  -k, --min-friends K",
     "                 numarul minim de prieteni, cu --edges",
     "      --users N  numarul de utilizatori, cu --edges, in locul celui mai",
@@ -64,6 +69,11 @@ constexpr std::string_view kHelp[] = {
     "      --table    in locul celor doua rapoarte, cate o linie pe utilizator:",
     "                 numarul lui, numarul lui de prieteni si 1 sau 0 dupa cum",
     "                 este sau nu in raportul b, despartite de taburi",
+    "      --distinct fiecare pereche de utilizatori se numara o data, oricat de",
+    "                 des si in orice ordine ar fi in fisier, cu --edges",
+    "      --summary  dupa rapoarte, la iesirea de erori, cateva linii despre",
+    "                 retea: utilizatori, relatii, ce a fost lasat deoparte,",
+    "                 raportul b, cel mai mare si numarul mediu de prieteni",
     "  -j, --threads N",
     "                 cate fire de executie citesc un fisier obisnuit, pe bucati,",
     "                 si numara prietenii (implicit: procesoarele la care",
@@ -74,7 +84,9 @@ constexpr std::string_view kHelp[] = {
     "      --version  scrie versiunea programului",
     "",
     "FISIER lipsa sau - inseamna intrarea standard. La un terminal, intrarea se",
-    "incheie cu Ctrl-D, pe Windows cu Ctrl-Z si Enter.",
+    "incheie cu Ctrl-D, pe Windows cu Ctrl-Z si Enter. Un fisier comprimat cu",
+    "gzip, bzip2, xz sau zstd se citeste asa cum este, dupa primii lui octeti;",
+    "un marcaj de ordine a octetilor (BOM) la inceput se sare.",
     "",
     "Starea la iesire: 0 cand rapoartele au fost scrise; 1 cand intrarea s-a",
     "incheiat prea devreme, nu a putut fi citita, un raspuns a fost refuzat,",
@@ -82,7 +94,7 @@ constexpr std::string_view kHelp[] = {
     "comanda gresita.",
     "",
     "Exemple: prieteni --batch retea.txt > rapoarte.txt",
-    "         zcat out.retea.gz | prieteni --edges -k 10 > rapoarte.txt",
+    "         prieteni --edges -k 10 --summary retea.txt.gz > rapoarte.txt",
     "Mai multe: man prieteni",
 };
 
@@ -135,6 +147,8 @@ enum class Key {
   kTable,
   kThreads,
   kQuiet,
+  kDistinct,
+  kSummary,
   kHelpText,
   kVersionText,
 };
@@ -160,6 +174,8 @@ constexpr Spec kSpecs[] = {
     {"", "--strict", false, Belongs::kFileModes, Key::kStrict},
     {"", "--table", false, Belongs::kFileModes, Key::kTable},
     {"-j", "--threads", true, Belongs::kFileModes, Key::kThreads},
+    {"", "--distinct", false, Belongs::kEdges, Key::kDistinct},
+    {"", "--summary", false, Belongs::kFileModes, Key::kSummary},
     {"-q", "--quiet", false, Belongs::kFileModes, Key::kQuiet},
     {"-h", "--help", false, Belongs::kAny, Key::kHelpText},
     {"", "--version", false, Belongs::kAny, Key::kVersionText},
@@ -243,6 +259,12 @@ void take_flag(Parsed& parsed, const Spec& spec) {
       break;
     case Key::kQuiet:
       options.progress = false;
+      break;
+    case Key::kDistinct:
+      options.distinct = true;
+      break;
+    case Key::kSummary:
+      options.summary = true;
       break;
     case Key::kHelpText:
       parsed.help = true;
@@ -360,8 +382,18 @@ int respond(const Command& command, std::ostream& out, std::ostream& errors) {
     errors << command.complaint << kLineBreak;
     return 2;
   }
-  const bool written = command.action == Command::Action::kHelp ? write_lines(kHelp, out)
-                                                                : write_lines(kVersion, out);
+  bool written = false;
+  if (command.action == Command::Action::kHelp) {
+    written = write_lines(kHelp, out);
+  } else {
+    // What this build decompresses, after the licence.
+    const std::string_view decoded = formats_decoded();
+    const std::string formats = decoded.empty()
+                                    ? std::string("Nu citeste fisiere comprimate.")
+                                    : "Citeste fisiere comprimate cu " + std::string(decoded) + ".";
+    const std::string_view lines[] = {formats};
+    written = write_lines(kVersion, out) && write_lines(lines, out);
+  }
   return written ? 0 : end_early(errors, kOutputFailedMessage);
 }
 

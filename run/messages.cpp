@@ -1,6 +1,7 @@
 // Every text the program writes on standard error about a run.
 #include "run/messages.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdint>
 #include <optional>
@@ -34,6 +35,8 @@ std::string users_named(const Options& options, const Findings& found) {
     last = found.declared_users + first - 1;
   } else if (options.users) {
     last = std::int64_t{*options.users} + first - 1;
+  } else if (found.matrix) {
+    last = std::int64_t{std::max(found.matrix->rows, found.matrix->columns)} + first - 1;
   }
   const std::string from = "de la " + std::to_string(first);
   if (!last) return from + " in sus";
@@ -64,6 +67,10 @@ std::string subject_of(const Refusal& refusal) {
       return "utilizatorul din prima coloana";
     case Subject::kSecondColumn:
       return "utilizatorul din a doua coloana";
+    case Subject::kBanner:
+      return "un cuvant al antetului Matrix Market";
+    case Subject::kSize:
+      return "un numar al liniei de dimensiuni Matrix Market";
   }
   return {};
 }
@@ -90,6 +97,46 @@ std::string file_not_opened(std::string_view name, std::string_view reason) {
 
 std::string file_not_read(std::string_view name) {
   return "Fisierul " + quoted_whole(name) + " nu a putut fi citit" + std::string(kNoReport);
+}
+
+namespace {
+
+// The input as a message names it: "Fisierul \"retea.txt.gz\"", or
+// "Intrarea standard", and the ending of the words that agree with it.
+struct Named {
+  std::string name;
+  std::string_view ending;  // "" for a file, "a" for the input
+};
+Named input_named(std::string_view name) {
+  if (name.empty()) return {"Intrarea standard", "a"};
+  return {"Fisierul " + quoted_whole(name), ""};
+}
+
+}  // namespace
+
+std::string not_decoded(std::string_view name, Format format) {
+  const Named input = input_named(name);
+  const std::string tool(name_of(format));
+  std::string said = input.name + " este comprimat" + std::string(input.ending) + " cu " + tool +
+                     ", pe care aceasta versiune a programului nu il citeste";
+  const std::string_view decoded = formats_decoded();
+  if (!decoded.empty()) said += " (citeste " + std::string(decoded) + ")";
+  return said + "; decomprimati-" + (input.ending.empty() ? "l" : "o") + " intai, de exemplu cu " +
+         tool + " -dc, si dati programului rezultatul" + std::string(kNoReport);
+}
+
+std::string damaged(std::string_view name, const Damage& damage) {
+  const Named input = input_named(name);
+  std::string said = input.name + ", comprimat" + std::string(input.ending) + " cu " +
+                     std::string(name_of(damage.format));
+  if (damage.kind == Damage::Kind::kCutShort) {
+    said += ", se termina la octetul " + std::to_string(damage.offset) +
+            ", inainte de sfarsitul datelor comprimate";
+  } else {
+    said += ", este deteriorat" + std::string(input.ending) + ": octetii de la " +
+            std::to_string(damage.offset) + " nu pot fi decomprimati";
+  }
+  return said + std::string(kNoReport);
 }
 
 std::string refused(const Refusal& refusal, const Options& options, const Findings& found) {
@@ -123,6 +170,23 @@ std::string refused(const Refusal& refusal, const Options& options, const Findin
     case Refusal::Kind::kTooManyRelations:
       said += ": relatia 2147483648; o retea are cel mult 2147483647 de relatii";
       break;
+    case Refusal::Kind::kNotCoordinates:
+      said += ", " + subject_of(refusal) +
+              ", nu descrie o lista de relatii: se citesc fisierele \"matrix coordinate\", "
+              "pattern, integer, real sau complex, general, symmetric, skew-symmetric sau "
+              "hermitian";
+      break;
+    case Refusal::Kind::kSizeLine:
+      said +=
+          ": linia de dimensiuni Matrix Market are trei numere intregi de la 0 in sus: "
+          "randuri, coloane si perechi";
+      break;
+    case Refusal::Kind::kEntriesDiffer:
+      said +=
+          ", numarul de perechi din linia de dimensiuni Matrix Market, nu este cel al "
+          "perechilor din fisier, " +
+          std::to_string(refusal.relations);
+      break;
   }
   return said + std::string(kNoReport);
 }
@@ -135,8 +199,60 @@ std::string batch_ended_early(std::int64_t last_line, const Findings& found) {
          std::string(kNoReport);
 }
 
+namespace {
+
+// `value` with `decimals` decimals after a comma, as Romanian writes them.
+std::string decimal(double value, int decimals) {
+  std::string said = std::to_string(value);  // "%f": six decimals, a point
+  const std::size_t point = said.find('.');
+  if (point == std::string::npos) return said;
+  said[point] = ',';
+  return said.substr(0, point + 1 + static_cast<std::size_t>(decimals));
+}
+
+}  // namespace
+
+std::string summary(const Figures& figures, const Findings& found, const Options& options,
+                    double seconds) {
+  const auto line = [](std::string_view name, const std::string& value) {
+    return std::string(name) + ": " + value + std::string(kLineBreak);
+  };
+  std::string said = "Rezumat" + std::string(kLineBreak);
+  said += line("  utilizatori", std::to_string(figures.users));
+  said += line("  relatii numarate", std::to_string(figures.relations));
+  said += line("  relatii cu un utilizator din afara retelei, numarate doar pentru celalalt",
+               std::to_string(found.outside.count));
+  if (options.mode == Mode::kEdges) {
+    said += line("  perechi ale unui utilizator cu el insusi, sarite",
+                 std::to_string(found.self_pairs.count));
+  }
+  if (options.distinct) said += line("  perechi repetate, sarite", std::to_string(found.repeats));
+  said += line("  utilizatori in raportul b", std::to_string(figures.listed));
+  std::string most = std::to_string(figures.most);
+  if (figures.most_user > 0) {
+    most += " (utilizatorul " +
+            std::to_string(std::int64_t{figures.most_user} - 1 + options.first_user) + ")";
+  }
+  said += line("  cel mai mare numar de prieteni", most);
+  said += line(
+      "  numarul mediu de prieteni",
+      decimal(figures.users > 0 ? static_cast<double>(figures.friends) / figures.users : 0, 2));
+  said += line("  timp", decimal(seconds, 2) + " s");
+  return said;
+}
+
 std::string warnings(const Findings& found, const Options& options) {
   std::string said;
+  if (found.header_line > 0) {
+    said += "Linia " + std::to_string(found.header_line) + " (" + found.header_names +
+            ") a fost luata drept capul de tabel, cu numele coloanelor." + std::string(kLineBreak);
+  }
+  if (found.matrix && found.matrix->entries != found.pairs) {
+    said += "Atentie: fisierul Matrix Market anunta " +
+            with_count(found.matrix->entries, "pereche", "perechi") + " la linia " +
+            std::to_string(found.matrix->entries_token.place.line) + ", dar are " +
+            std::to_string(found.pairs) + "." + std::string(kLineBreak);
+  }
   if (found.outside.count > 0) {
     const bool one = found.outside.count == 1;
     said += "Atentie: " + with_count(found.outside.count, "relatie are", "relatii au") +
@@ -157,6 +273,12 @@ std::string warnings(const Findings& found, const Options& options) {
         "; " + (one ? "linia " : "prima la linia ") + std::to_string(found.self_pairs.first_line) +
         ".";
     said += kLineBreak;
+  }
+  if (options.distinct) {
+    said += with_count(found.repeats, "pereche repetata a fost sarita",
+                       "perechi repetate au fost sarite") +
+            " (--distinct): fiecare pereche de utilizatori se numara o data." +
+            std::string(kLineBreak);
   }
   return said;
 }

@@ -8,8 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "decompressing/compressed_input.h"
+#include "decompressing/formats.h"
 #include "reading/options.h"
 #include "reading/reading.h"
+#include "reports.h"
 
 namespace prieteni {
 
@@ -36,6 +39,14 @@ std::string file_not_opened(std::string_view name, std::string_view reason);
 // The file named on the command line, which could not be read.
 std::string file_not_read(std::string_view name);
 
+// The input, `name` or standard input when `name` is empty, is compressed
+// in `format`, which this build does not read.
+std::string not_decoded(std::string_view name, Format format);
+
+// The input, `name` or standard input when `name` is empty, could not be
+// decoded: why, and where.
+std::string damaged(std::string_view name, const Damage& damage);
+
 // Why batch or edge-list mode refused its input, read as `options` say,
 // with what the reading noted: the place, the token and what it was read
 // as.
@@ -44,6 +55,12 @@ std::string refused(const Refusal& refusal, const Options& options, const Findin
 // Where a batch input ended before its last relation, and how many it held.
 // REQUIRES: found.announced >= 0.
 std::string batch_ended_early(std::int64_t last_line, const Findings& found);
+
+// The summary of a complete run in batch or edge-list mode, --summary: a
+// line for each figure, each ended by the line break. The users are named
+// as the input numbers them; `seconds` is the time the run took.
+std::string summary(const Figures& figures, const Findings& found, const Options& options,
+                    double seconds);
 
 // After a complete run in batch or edge-list mode that left relations out
 // of the counts, in part or whole, a line for each kind, each ended by the

@@ -2,13 +2,17 @@
 // how the run ended.
 #include "run/run.h"
 
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "decompressing/compressed_input.h"
+#include "decompressing/formats.h"
 #include "platform/process.h"
 #include "reading/in_parts.h"
 #include "reading/reading.h"
@@ -30,13 +34,30 @@ enum class Outcome {
   kRefused,       // batch or edge-list mode refused an answer
   kOutputFailed,  // the output could not be written
   kOutOfMemory,   // memory ran out
+  kNotDecoded,    // the input is compressed in a format this build does not read
 };
 
 // How a run ended, and what reading found.
 struct Ending {
   Outcome outcome = Outcome::kComplete;
   Reading reading;
+  // The input's format, and why it could not be decoded, if it could not.
+  Format format = Format::kPlain;
+  std::optional<Damage> damage;
+  // --summary: the network's figures, once its reports are written.
+  Figures figures;
 };
+
+// The format of the input of batch or edge-list mode, from its first bytes;
+// a terminal's is text, and so is the dialogue's input.
+Format input_format(const Input& input, const Options& options) {
+  if (options.mode == Mode::kDialogue || input.buffer == nullptr || input.buffer->is_terminal()) {
+    return Format::kPlain;
+  }
+  const Format format = format_of(input.buffer->first_bytes(kMagicBytes));
+  if (format == Format::kPlain) input.buffer->read_as_text();
+  return format;
+}
 
 // True when a run shows the progress line: batch and edge-list mode as
 // `options` ask, but not where answers are typed: it would be drawn over
@@ -72,9 +93,10 @@ Reading read_network(const Input& input, const std::optional<RegularFile>& file,
 
 // Tallies `net` on `threads` threads and writes the reports as `options`
 // say; the progress line, if any, says friends are counted, then goes.
-void write_reports_of(Network net, const Options& options, std::size_t threads, Output& out,
-                      std::optional<Progress>& progress) {
+Figures write_reports_of(Network net, const Options& options, std::size_t threads, Output& out,
+                         std::optional<Progress>& progress) {
   if (progress) progress->now_counting();
+  const auto relations = static_cast<std::int64_t>(net.relations());
   const Tally tallied = tally(std::move(net), threads);
   if (progress) progress->erase();
   if (options.table) {
@@ -83,83 +105,110 @@ void write_reports_of(Network net, const Options& options, std::size_t threads, 
     write_report_a(tallied, out);
     write_report_b(tallied, out, options.first_user);
   }
+  return options.summary ? figures_of(tallied, relations) : Figures();
 }
 
-// Reads the network and writes the reports. Of what may go wrong, the
-// first that applies decides how the run ends: a failed write (nobody saw
-// what came after it), then memory that ran out, then a refused answer or
-// why reading stopped.
+// What happened while the network was read and its reports written.
+struct Events {
+  bool complete = false;
+  bool out_of_memory = false;
+  bool output_failed = false;
+};
+
+// Reads the network through `reader` and writes its reports on `out`, as
+// `options` say: a network read in parts that memory cannot hold is read
+// again, and counted, on one thread.
+void read_and_write(const Input& input, const std::optional<RegularFile>& file, TokenReader& reader,
+                    Output& out, const Options& options, std::optional<Progress>& progress,
+                    Ending& ending, Events& events) {
+  Options as_read = options;
+  for (bool again = true; again;) {
+    again = false;
+    try {
+      ending.reading =
+          read_network(input, file, reader, out, as_read, progress ? &*progress : nullptr);
+      if (!ending.reading.net) return;
+      std::optional<Network> net = std::exchange(ending.reading.net, std::nullopt);
+      ending.figures =
+          write_reports_of(std::move(*net), as_read, ending.reading.parts, out, progress);
+      events.complete = true;
+    } catch (const std::bad_alloc&) {
+      // Thrown before report a's first byte: the prompts written so far
+      // still reach the console. One thread takes less: not the parts'
+      // last blocks, nor the threads' own tables.
+      again = ending.reading.parts > 1 && input.buffer->rewind();
+      events.out_of_memory = !again;
+      if (!again) return;
+      as_read.threads = 1;
+      ending.reading = Reading();
+      if (progress) progress->restart();
+    }
+  }
+}
+
+// How a run ends, from what happened: of what may go wrong, the first that
+// applies decides: a failed write (nobody saw what came after it), then
+// memory that ran out, then damaged compressed input, then a refused
+// answer or why reading stopped.
+Outcome outcome_of(const Events& events, const Ending& ending) {
+  const Reading& reading = ending.reading;
+  if (events.output_failed) return Outcome::kOutputFailed;
+  if (events.out_of_memory) return Outcome::kOutOfMemory;
+  if (events.complete) return Outcome::kComplete;
+  if (ending.damage) return Outcome::kInputFailed;
+  if (reading.refusal) return Outcome::kRefused;
+  return reading.stop == Stop::kInputFailed ? Outcome::kInputFailed : Outcome::kInputEnded;
+}
+
+// Reads the network and writes the reports.
 Ending read_and_report(const Input& input, std::ostream& output, std::ostream& errors,
                        const Options& options) {
   Ending ending;
-  bool output_failed = false;
-  bool out_of_memory = false;
-  bool complete = false;
-  const std::optional<RegularFile> file = options.mode != Mode::kDialogue && input.buffer != nullptr
-                                              ? input.buffer->regular_file()
-                                              : std::nullopt;
-  // Erased when it goes, before any message.
+  ending.format = input_format(input, options);
+  if (!can_decode(ending.format)) {
+    ending.outcome = Outcome::kNotDecoded;
+    return ending;
+  }
+  const bool compressed = ending.format != Format::kPlain;
+  std::optional<RegularFile> file = options.mode != Mode::kDialogue && input.buffer != nullptr
+                                        ? input.buffer->regular_file()
+                                        : std::nullopt;
+  // Erased when it goes, before any message. A compressed file's progress
+  // counts its compressed bytes.
   std::optional<Progress> progress;
   if (shows_progress(options, input)) {
     progress.emplace(errors, file ? file->end - file->start : -1, Progress::Clock::now(),
                      errors_columns());
   }
+  // A compressed file is read whole, as it is decoded.
+  if (compressed) file.reset();
+  Events events;
   try {
     Output out(output);
-    // The program's own input buffer is read where it holds each block.
+    std::optional<CompressedInput> decoded;
+    if (compressed) decoded.emplace(*input.buffer, ending.format, decoder_for(ending.format));
+    // The program's own input buffers are read where they hold each block.
     std::optional<TokenReader> read_through;
-    if (input.buffer != nullptr) {
+    if (decoded) {
+      read_through.emplace(*decoded, out);
+    } else if (input.buffer != nullptr) {
       read_through.emplace(*input.buffer, out);
     } else {
       read_through.emplace(input.stream, out);
     }
-    TokenReader& reader = *read_through;
-    if (progress) reader.report_to(*progress, true);
-    Options as_read = options;
-    for (bool again = true; again;) {
-      again = false;
-      try {
-        ending.reading =
-            read_network(input, file, reader, out, as_read, progress ? &*progress : nullptr);
-        if (ending.reading.net) {
-          std::optional<Network> net = std::exchange(ending.reading.net, std::nullopt);
-          write_reports_of(std::move(*net), as_read, ending.reading.parts, out, progress);
-          complete = true;
-        }
-      } catch (const std::bad_alloc&) {
-        // Thrown before report a's first byte: the prompts written so far
-        // still reach the console. A network read in parts that memory
-        // cannot hold while it is counted is read again, and counted, on
-        // one thread, which takes less: the parts' last blocks, and the
-        // threads' own tables.
-        again = ending.reading.parts > 1 && input.buffer->rewind();
-        if (again) {
-          as_read.threads = 1;
-          ending.reading = Reading();
-          if (progress) progress->restart();
-        }
-        out_of_memory = !again;
-      }
-    }
+    if (progress) read_through->report_to(*progress, true);
+    read_and_write(input, file, *read_through, out, options, progress, ending, events);
     out.flush();
-    output_failed = out.failed();
+    events.output_failed = out.failed();
+    if (decoded) {
+      // What was refused, or ended early, may be damage read as text.
+      if (!events.complete) decoded->drain();
+      ending.damage = decoded->damage();
+    }
   } catch (const std::bad_alloc&) {
-    out_of_memory = true;  // not even the buffers could be had
+    events.out_of_memory = true;  // not even the buffers could be had
   }
-  if (output_failed) {
-    ending.outcome = Outcome::kOutputFailed;
-  } else if (out_of_memory) {
-    ending.outcome = Outcome::kOutOfMemory;
-    // Set in the try block above, through branches cppcheck does not follow.
-    // cppcheck-suppress knownConditionTrueFalse
-  } else if (complete) {
-    ending.outcome = Outcome::kComplete;
-  } else if (ending.reading.refusal) {
-    ending.outcome = Outcome::kRefused;
-  } else {
-    ending.outcome =
-        ending.reading.stop == Stop::kInputFailed ? Outcome::kInputFailed : Outcome::kInputEnded;
-  }
+  ending.outcome = outcome_of(events, ending);
   return ending;
 }
 
@@ -179,6 +228,8 @@ std::string_view message(Outcome outcome) {
       return kOutputFailedMessage;
     case Outcome::kOutOfMemory:
       return kOutOfMemoryMessage;
+    case Outcome::kNotDecoded:
+      return kRefusedMessage;
   }
   return {};
 }
@@ -189,6 +240,10 @@ std::string_view message(Outcome outcome) {
 std::optional<std::string> details(const Ending& ending, const Input& input,
                                    const Options& options) {
   const Reading& reading = ending.reading;
+  if (ending.outcome == Outcome::kNotDecoded) return not_decoded(input.name, ending.format);
+  if (ending.outcome == Outcome::kInputFailed && ending.damage) {
+    return damaged(input.name, *ending.damage);
+  }
   if (reading.refusal) return refused(*reading.refusal, options, reading.found);
   if (ending.outcome == Outcome::kInputEnded && options.mode == Mode::kBatch &&
       reading.found.announced >= 0) {
@@ -203,10 +258,15 @@ std::optional<std::string> details(const Ending& ending, const Input& input,
 }  // namespace
 
 int run(const Input& input, std::ostream& output, std::ostream& errors, const Options& options) {
+  const auto started = std::chrono::steady_clock::now();
   const Ending ending = read_and_report(input, output, errors, options);
   if (ending.outcome == Outcome::kComplete) {
     try {
-      const std::string said = warnings(ending.reading.found, options);
+      std::string said = warnings(ending.reading.found, options);
+      if (options.summary) {
+        const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - started;
+        said += summary(ending.figures, ending.reading.found, options, taken.count());
+      }
       if (!said.empty()) errors << kLineBreak << said;
     } catch (const std::bad_alloc&) {
       // The reports are written; the warning cannot be.

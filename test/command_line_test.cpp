@@ -159,9 +159,10 @@ TEST(CommandLine, TheUsageTextWhole) {
   // synopsis, what the program does, every option, and the exit statuses.
   const std::string help =
       R"(Folosire: prieteni
-          prieteni -b [--first-user F] [--strict] [--table] [-j N] [-q] [FISIER]
+          prieteni -b [--first-user F] [--strict] [--table] [--summary] [-j N]
+                   [-q] [FISIER]
           prieteni -e -k K [--users N] [--first-user F] [--strict] [--table]
-                   [-j N] [-q] [FISIER]
+                   [--distinct] [--summary] [-j N] [-q] [FISIER]
           prieteni -h | --help | --version
 
 Analizeaza o retea de prietenie. Scrie numarul de prieteni al fiecarui
@@ -179,11 +180,14 @@ relatie, ca pereche de numere de utilizator.
                  opreste programul, cu linia si coloana lui; dupa ultima
                  relatie nu poate urma nimic
   -e, --edges    citeste o lista de relatii, fara n, m si k: pe fiecare
-                 linie doi utilizatori, despartiti de spatii sau taburi;
-                 coloanele de dupa ei (ponderi, timpi) nu se citesc; o
-                 linie care incepe cu # sau % este un comentariu; perechea
-                 unui utilizator cu el insusi se sare; n este cel mai mare
-                 utilizator citit, m numarul de perechi
+                 linie doi utilizatori, despartiti de spatii, taburi,
+                 virgule sau punct si virgula; coloanele de dupa ei
+                 (ponderi, timpi) nu se citesc; o linie care incepe cu #
+                 sau % este un comentariu; o prima linie fara numere este
+                 capul de tabel; perechea unui utilizator cu el insusi se
+                 sare; n este cel mai mare utilizator citit, m numarul de
+                 perechi; un fisier Matrix Market coordinate da n pe linia
+                 lui de dimensiuni
   -k, --min-friends K
                  numarul minim de prieteni, cu --edges
       --users N  numarul de utilizatori, cu --edges, in locul celui mai
@@ -199,6 +203,11 @@ relatie, ca pereche de numere de utilizator.
       --table    in locul celor doua rapoarte, cate o linie pe utilizator:
                  numarul lui, numarul lui de prieteni si 1 sau 0 dupa cum
                  este sau nu in raportul b, despartite de taburi
+      --distinct fiecare pereche de utilizatori se numara o data, oricat de
+                 des si in orice ordine ar fi in fisier, cu --edges
+      --summary  dupa rapoarte, la iesirea de erori, cateva linii despre
+                 retea: utilizatori, relatii, ce a fost lasat deoparte,
+                 raportul b, cel mai mare si numarul mediu de prieteni
   -j, --threads N
                  cate fire de executie citesc un fisier obisnuit, pe bucati,
                  si numara prietenii (implicit: procesoarele la care
@@ -209,7 +218,9 @@ relatie, ca pereche de numere de utilizator.
       --version  scrie versiunea programului
 
 FISIER lipsa sau - inseamna intrarea standard. La un terminal, intrarea se
-incheie cu Ctrl-D, pe Windows cu Ctrl-Z si Enter.
+incheie cu Ctrl-D, pe Windows cu Ctrl-Z si Enter. Un fisier comprimat cu
+gzip, bzip2, xz sau zstd se citeste asa cum este, dupa primii lui octeti;
+un marcaj de ordine a octetilor (BOM) la inceput se sare.
 
 Starea la iesire: 0 cand rapoartele au fost scrise; 1 cand intrarea s-a
 incheiat prea devreme, nu a putut fi citita, un raspuns a fost refuzat,
@@ -217,7 +228,7 @@ iesirea nu a putut fi scrisa sau memoria nu ajunge; 2 pentru o linie de
 comanda gresita.
 
 Exemple: prieteni --batch retea.txt > rapoarte.txt
-         zcat out.retea.gz | prieteni --edges -k 10 > rapoarte.txt
+         prieteni --edges -k 10 --summary retea.txt.gz > rapoarte.txt
 Mai multe: man prieteni)";
   std::string expected;
   std::istringstream lines(help);

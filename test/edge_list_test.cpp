@@ -104,6 +104,82 @@ TEST(EdgeList, FilesAsCollectionsPublishThem) {
   }
 }
 
+TEST(EdgeList, CsvMatrixMarketAndRepeatsAsTheyCome) {
+  const std::string typical = "a) 2 2 3 1 \r\nb) 1 2 3 ";
+  const std::string no_warning;
+  const auto distinct = [](Options o) {
+    o.distinct = true;
+    return o;
+  };
+  const auto header = [](const std::string& names) {
+    return "\r\nLinia 1 (" + names +
+           ") a fost luata drept capul de tabel, cu numele "
+           "coloanelor.\r\n";
+  };
+  const struct {
+    const char* name;
+    std::string input;
+    Options options;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {"CSV with a line of column names", "source,target\n1,2\n2,3\n3,1\n3,4\n", edges(2), typical,
+       header("\"source\", \"target\"")},
+      {"CSV without one, weights after, CR LF", "1,2,0.5\r\n2,3,1\r\n3,1,2\r\n3,4,1\r\n", edges(2),
+       typical, no_warning},
+      {"semicolons, a name of one column after comments", "# export\nedges\n1;2\n2;3\n3;1\n3;4\n",
+       edges(2), typical,
+       "\r\nLinia 2 (\"edges\") a fost luata drept capul de tabel, cu numele coloanelor.\r\n"},
+      {"a byte-order mark before the names",
+       "\xef\xbb\xbf"
+       "Source;Target;Weight\n1;2;3\n3;4;1\n",
+       edges(1), "a) 1 1 1 1 \r\nb) 1 2 3 4 ", header("\"Source\", \"Target\"")},
+      {"a byte-order mark before the first pair",
+       "\xef\xbb\xbf"
+       "1 2\n2 3\n3 1\n3 4\n",
+       edges(2), typical, no_warning},
+      {"Matrix Market pattern: n from the size line, users without friends at the end",
+       "%%MatrixMarket matrix coordinate pattern symmetric\n% made by hand\n6 6 4\n2 1\n3 2\n"
+       "3 1\n4 3\n",
+       edges(2), "a) 2 2 3 1 0 0 \r\nb) 1 2 3 ", no_warning},
+      {"Matrix Market integer and real: the values are not users",
+       "%%MatrixMarket matrix coordinate integer general\n4 5 4\n1 2 7\n2 3 -1\n3 1 9\n3 4 2\n",
+       edges(2), "a) 2 2 3 1 0 \r\nb) 1 2 3 ", no_warning},
+      {"Matrix Market real, its words in capitals, a pair fewer than it says",
+       "%%MatrixMarket MATRIX Coordinate REAL General\n4 4 5\n1 2 0.5\n2 3 1e3\n3 1 .2\n3 4 1\n",
+       edges(2), typical,
+       "\r\nAtentie: fisierul Matrix Market anunta 5 perechi la linia 2, dar are 4.\r\n"},
+      {"Matrix Market: a pair past its size is outside",
+       "%%MatrixMarket matrix coordinate pattern general\n3 3 2\n1 2\n2 5\n", edges(1),
+       "a) 1 2 0 \r\nb) 1 2 ",
+       "\r\nAtentie: 1 relatie are un utilizator care nu este printre utilizatorii de la 1 la 3; "
+       "ea se numara doar pentru celalalt utilizator; linia 4.\r\n"},
+      {"a comment that is no banner on line 1", "%%MatrixMarketX\n1 2\n2 3\n3 1\n3 4\n", edges(2),
+       typical, no_warning},
+      {"--distinct: both directions of every pair, and a repeat, counted once",
+       "1 2\n2 1\n2 3\n3 2\n3 1\n1 3\n3 4\n4 3\n3 4\n", distinct(edges(2)), typical,
+       "\r\n5 perechi repetate au fost sarite (--distinct): fiecare pereche de utilizatori se "
+       "numara o data.\r\n"},
+      {"--distinct: none repeated, said all the same", "1 2\n2 3\n3 1\n3 4\n", distinct(edges(2)),
+       typical,
+       "\r\n0 perechi repetate au fost sarite (--distinct): fiecare pereche de utilizatori se "
+       "numara o data.\r\n"},
+      {"--distinct: ends outside kept apart, users from 0", "0 5\n0 6\n5 0\n0 1\n",
+       distinct(from_zero(edges(1, 2))), "a) 3 1 \r\nb) 0 1 ",
+       "\r\nAtentie: 2 relatii au un utilizator care nu este printre utilizatorii de la 0 la 1; "
+       "ele se numara doar pentru celalalt utilizator; prima la linia 1.\r\n1 pereche repetata "
+       "a fost sarita (--distinct): fiecare pereche de utilizatori se numara o data.\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + ", input: " + testing::PrintToString(c.input));
+    expect_every_way(c.input, c.options, {c.out, c.err, 0});
+    const prieteni_test::Expected expected =
+        prieteni_test::model(c.input, 1000000, modelled(c.options));
+    EXPECT_EQ(expected.out, c.out) << "the model";
+    EXPECT_EQ(expected.err, c.err) << "the model";
+  }
+}
+
 TEST(EdgeList, ALineItCannotReadEndsTheRun) {
   const auto refusal = [](const std::string& where) {
     return "\r\nLinia " + where + "; nu se scrie niciun raport.\r\n";
@@ -120,9 +196,34 @@ TEST(EdgeList, ALineItCannotReadEndsTheRun) {
        refusal("2, coloana 3: \"3\" este singurul numar al liniei: o relatie are doi utilizatori")},
       {"one number, blanks, then the end of its line", "1 2\n3 \t\r\n4 5\n", edges(1),
        refusal("2, coloana 1: \"3\" este singurul numar al liniei: o relatie are doi utilizatori")},
-      {"a header line without a comment mark", "FromNodeId\tToNodeId\n1 2\n", edges(1),
-       refusal("1, coloana 1: \"FromNodeId\", utilizatorul din prima coloana, nu este un numar "
+      {"a line of names after the first pair", "1 2\nsource target\n", edges(1),
+       refusal("2, coloana 1: \"source\", utilizatorul din prima coloana, nu este un numar "
                "intreg intre -2147483648 si 2147483647")},
+      {"a first line of a name, then a number", "from 2\n1 2\n", edges(1),
+       refusal("1, coloana 1: \"from\", utilizatorul din prima coloana, nu este un numar "
+               "intreg intre -2147483648 si 2147483647")},
+      {"a Matrix Market array", "%%MatrixMarket matrix array real general\n2 2\n1\n2\n3\n4\n",
+       edges(1),
+       refusal("1, coloana 23: \"array\", un cuvant al antetului Matrix Market, nu descrie o "
+               "lista de relatii: se citesc fisierele \"matrix coordinate\", pattern, integer, "
+               "real sau complex, general, symmetric, skew-symmetric sau hermitian")},
+      {"a Matrix Market banner cut short", "%%MatrixMarket matrix coordinate\n2 2 1\n1 2\n",
+       edges(1),
+       refusal("1, coloana 23: \"coordinate\", un cuvant al antetului Matrix Market, nu "
+               "descrie o lista de relatii: se citesc fisierele \"matrix coordinate\", pattern, "
+               "integer, real sau complex, general, symmetric, skew-symmetric sau hermitian")},
+      {"a Matrix Market size line of two numbers",
+       "%%MatrixMarket matrix coordinate pattern general\n% c\n3 3\n1 2\n", edges(1),
+       refusal("3, coloana 3: \"3\": linia de dimensiuni Matrix Market are trei numere intregi "
+               "de la 0 in sus: randuri, coloane si perechi")},
+      {"--strict: a Matrix Market file of fewer pairs than it says",
+       "%%MatrixMarket matrix coordinate pattern symmetric\n4 4 3\n2 1\n3 2\n", strict(edges(1)),
+       refusal("2, coloana 5: \"3\", numarul de perechi din linia de dimensiuni Matrix Market, "
+               "nu este cel al perechilor din fisier, 2")},
+      {"--strict: a Matrix Market pair past its size",
+       "%%MatrixMarket matrix coordinate pattern general\n3 2 1\n1 4\n", strict(edges(1)),
+       refusal("3, coloana 3: \"4\", utilizatorul din a doua coloana, nu este printre "
+               "utilizatorii de la 1 la 3")},
       {"a name in the second column", "1 2\n2 bob\n", edges(1),
        refusal("2, coloana 3: \"bob\", utilizatorul din a doua coloana, nu este un numar intreg "
                "intre -2147483648 si 2147483647")},

@@ -2,7 +2,10 @@
 #include "model.h"
 
 #include <algorithm>
+#include <cctype>
+#include <initializer_list>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -164,17 +167,51 @@ std::string warnings(const LeftOut& left_out, const std::string& users) {
   return said.empty() ? said : kWarningsStart + said;
 }
 
+// A byte-order mark at the start of the input, passed over.
+std::string without_mark(const std::string& input) {
+  return input.compare(0, 3, "\xef\xbb\xbf") == 0 ? input.substr(3) : input;
+}
+
+// The tokens of an edge list's line, with their columns: blanks, commas
+// and semicolons separate them.
+std::vector<std::pair<std::string, long long>> edge_tokens(const std::string& text) {
+  const auto separates = [](char c) { return is_separator(c) || c == ',' || c == ';'; };
+  std::vector<std::pair<std::string, long long>> tokens;
+  for (std::size_t at = 0; at < text.size();) {
+    if (separates(text[at])) {
+      ++at;
+      continue;
+    }
+    std::size_t to = at;
+    while (to < text.size() && !separates(text[to])) ++to;
+    tokens.emplace_back(text.substr(at, to - at), static_cast<long long>(at) + 1);
+    at = to;
+  }
+  return tokens;
+}
+
+bool is_any_of(std::string word, std::initializer_list<const char*> words) {
+  for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return std::any_of(words.begin(), words.end(), [&](const char* w) { return word == w; });
+}
+
 // Edge-list mode, a line at a time.
-Expected model_edges(const std::string& input, long long max_users, const ModelOptions& options) {
+Expected model_edges(const std::string& whole, long long max_users, const ModelOptions& options) {
   Expected e;
   LeftOut left_out;
+  // Columns are counted from the byte after a byte-order mark.
+  const std::string input = without_mark(whole);
   const long long first = options.first_user;
   const bool known = options.users >= 0;
-  const std::string users = users_named(first, options.users, known);
+  // A Matrix Market file's size line: its larger size, entries and where.
+  long long matrix_users = -1;
+  long long entries = 0;
+  Token entries_token;
   // The user the program counts for number v: outside when not in 1..n.
   const auto counted_as = [&](long long v) { return v - first + 1; };
   const auto outside = [&](long long u) {
-    return u < 1 || u > 2147483647 || (known && u > options.users);
+    return u < 1 || u > 2147483647 || (known && u > options.users) ||
+           (!known && matrix_users >= 0 && u > matrix_users);
   };
   const auto refuse = [&](std::string err) {
     e.err = std::move(err);
@@ -182,33 +219,70 @@ Expected model_edges(const std::string& input, long long max_users, const ModelO
     return e;
   };
   std::vector<std::pair<long long, long long>> p;
+  std::set<std::pair<long long, long long>> seen;
+  long long repeats = 0;
+  long long pairs = 0;
   long long highest = 0;
   long long line = 0;
+  long long header_line = 0;
+  std::string header_names;
+  bool banner = false;
+  bool data_seen = false;
   for (std::size_t start = 0; start < input.size();) {
     ++line;
     std::size_t end = input.find('\n', start);
     if (end == std::string::npos) end = input.size();
     const std::string text = input.substr(start, end - start);
     start = end + 1;
-    // The tokens of the line, with their columns.
-    std::vector<std::pair<std::string, long long>> tokens;
-    for (std::size_t at = 0; at < text.size();) {
-      if (is_separator(text[at])) {
-        ++at;
-        continue;
+    const auto tokens = edge_tokens(text);
+    // The banner: line 1, from its first byte.
+    if (line == 1 && !text.empty() && text[0] == '%' && tokens[0].first == "%%MatrixMarket") {
+      const std::initializer_list<const char*> words[] = {
+          {"matrix"},
+          {"coordinate"},
+          {"pattern", "integer", "real", "complex"},
+          {"general", "symmetric", "skew-symmetric", "hermitian"}};
+      for (std::size_t i = 1; i <= 4; ++i) {
+        long long unused = 0;
+        const auto& at = tokens[std::min(i, tokens.size() - 1)];
+        if (i >= tokens.size() || parse(at.first, unused) || !is_any_of(at.first, words[i - 1])) {
+          return refuse(edges_not_coordinates(line, at.second, shown(at.first)));
+        }
       }
-      std::size_t to = at;
-      while (to < text.size() && !is_separator(text[to])) ++to;
-      tokens.emplace_back(text.substr(at, to - at), static_cast<long long>(at) + 1);
-      at = to;
+      banner = true;
+      continue;
     }
     if (tokens.empty() || tokens[0].first[0] == '#' || tokens[0].first[0] == '%') continue;
+    if (banner && matrix_users < 0) {
+      long long size[3] = {0, 0, 0};
+      for (std::size_t i = 0; i < 3; ++i) {
+        const auto& at = tokens[std::min(i, tokens.size() - 1)];
+        if (i >= tokens.size() || !parse(at.first, size[i]) || size[i] < 0) {
+          return refuse(edges_size_line(line, at.second, shown(at.first)));
+        }
+      }
+      matrix_users = std::max(size[0], size[1]);
+      entries = size[2];
+      entries_token = {tokens[2].first, line, tokens[2].second};
+      continue;
+    }
     long long a = 0;
     long long b = 0;
     const auto& [first_text, first_column] = tokens[0];
     if (!parse(first_text, a)) {
+      long long unused = 0;
+      if (!banner && !data_seen && (tokens.size() < 2 || !parse(tokens[1].first, unused))) {
+        header_line = line;
+        header_names = shown(first_text);
+        if (tokens.size() >= 2) header_names += ", " + shown(tokens[1].first);
+        data_seen = true;
+        continue;
+      }
       return refuse(edges_not_a_number(line, first_column, shown(first_text), "prima"));
     }
+    data_seen = true;
+    const std::string users =
+        users_named(first, known ? options.users : matrix_users, known || matrix_users >= 0);
     if (options.strict && outside(counted_as(a))) {
       return refuse(edges_outside(line, first_column, shown(first_text), "prima", users));
     }
@@ -220,25 +294,45 @@ Expected model_edges(const std::string& input, long long max_users, const ModelO
     if (a == b) {
       if (options.strict) return refuse(edges_self_pair(line, second_column, shown(second_text)));
       if (left_out.self_pairs++ == 0) left_out.self_pair_line = line;
+      ++pairs;
       continue;
     }
     if (options.strict && outside(counted_as(b))) {
       return refuse(edges_outside(line, second_column, shown(second_text), "a doua", users));
     }
+    ++pairs;
     const long long u = counted_as(a);
     const long long v = counted_as(b);
+    for (const long long w : {u, v}) {
+      if (!outside(w)) highest = std::max(highest, w);
+    }
+    if (options.distinct && !seen.insert({std::min(u, v), std::max(u, v)}).second) {
+      ++repeats;
+      continue;
+    }
     if (outside(u) || outside(v)) {
       if (left_out.outside++ == 0) left_out.outside_line = line;
       if (first == 1 && ((outside(u) && a == 0) || (outside(v) && b == 0))) left_out.zero = true;
     }
-    for (const long long w : {u, v}) {
-      if (!outside(w)) highest = std::max(highest, w);
-    }
     p.emplace_back(outside(u) ? 0 : u, outside(v) ? 0 : v);
   }
-  const long long n = known ? options.users : highest;
+  if (options.strict && matrix_users >= 0 && entries != pairs) {
+    return refuse(edges_entries_differ(entries_token.line, entries_token.column,
+                                       shown(entries_token.text), pairs));
+  }
+  const long long n = known ? options.users : matrix_users >= 0 ? matrix_users : highest;
   write_reports(p, n, options.k, max_users, options, e);
-  e.err = warnings(left_out, users);
+  std::string said;
+  if (header_line > 0) said += warning_header(header_line, header_names);
+  if (matrix_users >= 0 && entries != pairs) {
+    said += warning_entries(entries, entries_token.line, pairs);
+  }
+  const std::string users =
+      users_named(first, known ? options.users : matrix_users, known || matrix_users >= 0);
+  const std::string left = warnings(left_out, users);
+  said += left.empty() ? left : left.substr(kWarningsStart.size());
+  if (options.distinct) said += warning_repeats(repeats);
+  e.err = said.empty() ? said : kWarningsStart + said;
   return e;
 }
 
@@ -250,9 +344,11 @@ Expected model(const std::string& input, long long max_users, bool batch) {
   return model(input, max_users, options);
 }
 
-Expected model(const std::string& input, long long max_users, const ModelOptions& options) {
-  if (options.edges) return model_edges(input, max_users, options);
+Expected model(const std::string& whole, long long max_users, const ModelOptions& options) {
+  if (options.edges) return model_edges(whole, max_users, options);
   const bool batch = options.batch;
+  // Batch mode passes over a byte-order mark, and counts columns after it.
+  const std::string input = batch ? without_mark(whole) : whole;
   // The tokens one at a time, each with its place: a network of many
   // relations is not held twice.
   std::size_t at = 0;
@@ -382,6 +478,7 @@ ModelOptions modelled(const prieteni::Options& options) {
   m.first_user = options.first_user;
   m.strict = options.strict;
   m.table = options.table;
+  m.distinct = options.distinct;
   return m;
 }
 

@@ -30,6 +30,7 @@ struct ModelOptions {
   long long first_user = 1;
   bool strict = false;
   bool table = false;
+  bool distinct = false;  // edge-list mode: each pair once
 };
 
 // The model's answer for `input`; reports are spelled out for at most

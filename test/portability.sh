@@ -19,8 +19,10 @@ want=$(huge | "$native" | md5sum)
 build() {  # folder, then CMake's options
   local folder=$1
   shift
-  cmake -S . -B "build/$folder" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF "$@" \
-    >/dev/null
+  # Without the compression libraries, which are not installed for these
+  # machines: the reports' bytes are what is compared.
+  cmake -S . -B "build/$folder" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+    -DPRIETENI_COMPRESSION=OFF "$@" >/dev/null
   cmake --build "build/$folder"
 }
 

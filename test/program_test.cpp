@@ -575,7 +575,7 @@ TEST(ThreadsProgram, UnderAnyMemoryLimitTheSameEndAsOneThread) {
   const long start = bisect_start_kib();
   int completed_on_one = 0;
   int steps = 0;
-  for (long kib = start + 1024; kib <= start + 16 * 1024; kib += 1024, ++steps) {
+  for (long kib = start + 1024; kib <= start + 16L * 1024; kib += 1024, ++steps) {
     for (const std::vector<std::string>& arguments : runs) {
       SCOPED_TRACE(testing::PrintToString(arguments) + " within " + std::to_string(kib) + " KiB");
       std::vector<std::string> one = arguments;
@@ -935,11 +935,20 @@ TEST(CommandLine, HelpAndVersionAreWhole) {
     EXPECT_NE(text.find(option), std::string::npos) << option;
   }
   const Finished version = run_program({"--version"}, "");
-  EXPECT_EQ(version.out, as_written("prieteni " PRIETENI_VERSION "\r\n"
-                                    "Copyright (c) 2026 The prieteni developers\r\n"
-                                    "Licenta MIT: programul poate fi folosit, schimbat si dat "
-                                    "mai departe\r\n"
-                                    "liber; nu are nicio garantie.\r\n"));
+  const std::string licence =
+      as_written("prieteni " PRIETENI_VERSION
+                 "\r\n"
+                 "Copyright (c) 2026 The prieteni developers\r\n"
+                 "Licenta MIT: programul poate fi folosit, schimbat si dat mai departe\r\n"
+                 "liber; nu are nicio garantie.\r\n");
+  EXPECT_EQ(version.out.substr(0, licence.size()), licence);
+  // Then the compressed formats this build reads, or that it reads none.
+  const std::string formats = version.out.substr(licence.size());
+  const std::string some = "Citeste fisiere comprimate cu ";
+  EXPECT_TRUE(
+      formats == as_written("Nu citeste fisiere comprimate.\r\n") ||
+      (formats.compare(0, some.size(), some) == 0 && formats.find('\n') == formats.size() - 1))
+      << formats;
 }
 
 TEST(CommandLine, HelpThatCannotBeWrittenIsAFailedWrite) {

@@ -104,6 +104,31 @@ inline std::string edges_self_pair(long long line, long long column, const std::
                        "relatiei: un utilizator nu poate fi prieten cu el insusi");
 }
 
+// ... a word of a Matrix Market banner that is not a coordinate matrix's.
+inline std::string edges_not_coordinates(long long line, long long column,
+                                         const std::string& shown) {
+  return edges_refusal(
+      line, column, shown,
+      ", un cuvant al antetului Matrix Market, nu descrie o lista de relatii: se citesc fisierele "
+      "\"matrix coordinate\", pattern, integer, real sau complex, general, symmetric, "
+      "skew-symmetric sau hermitian");
+}
+// ... a Matrix Market size line that is not three counts, at `shown`.
+inline std::string edges_size_line(long long line, long long column, const std::string& shown) {
+  return edges_refusal(line, column, shown,
+                       ": linia de dimensiuni Matrix Market are trei numere intregi de la 0 in "
+                       "sus: randuri, coloane si perechi");
+}
+// ... with --strict, a Matrix Market file of `pairs` pairs, not the entries
+// `shown` on its size line.
+inline std::string edges_entries_differ(long long line, long long column, const std::string& shown,
+                                        long long pairs) {
+  return edges_refusal(line, column, shown,
+                       ", numarul de perechi din linia de dimensiuni Matrix Market, nu este cel "
+                       "al perechilor din fisier, " +
+                           std::to_string(pairs));
+}
+
 // `count` with the words for one or many, as Romanian counts: 1 relatie,
 // 19 relatii, 20 de relatii, 101 relatii, 120 de relatii.
 inline std::string counted(long long count, const std::string& one, const std::string& many) {
@@ -131,6 +156,24 @@ inline std::string warning_self_pairs(long long count, long long line) {
          counted(count, "pereche a unui utilizator cu el insusi a fost sarita",
                  "perechi ale unui utilizator cu el insusi au fost sarite") +
          "; " + (count == 1 ? "linia " : "prima la linia ") + std::to_string(line) + ".\r\n";
+}
+
+// The first line, `line`, of column names `names` (each quoted, ", "
+// between them).
+inline std::string warning_header(long long line, const std::string& names) {
+  return "Linia " + std::to_string(line) + " (" + names +
+         ") a fost luata drept capul de tabel, cu numele coloanelor.\r\n";
+}
+// A Matrix Market file whose size line, `line`, gives `entries` pairs, of
+// `pairs`.
+inline std::string warning_entries(long long entries, long long line, long long pairs) {
+  return "Atentie: fisierul Matrix Market anunta " + counted(entries, "pereche", "perechi") +
+         " la linia " + std::to_string(line) + ", dar are " + std::to_string(pairs) + ".\r\n";
+}
+// --distinct: `count` repeats passed over.
+inline std::string warning_repeats(long long count) {
+  return counted(count, "pereche repetata a fost sarita", "perechi repetate au fost sarite") +
+         " (--distinct): fiecare pereche de utilizatori se numara o data.\r\n";
 }
 
 // The prompt for the first user of relation `ordinal`.

@@ -3,7 +3,8 @@
 // mode. Checks what must always hold, and compares what is written with a
 // plain model of the rules, built without the program's code: every byte for
 // networks of up to 100000 users, the dialogue, the size and the ends of the
-// output above that.
+// output above that. Batch and edge-list modes read it compressed too,
+// against the same bytes plain.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -13,9 +14,11 @@
 #include <string>
 #include <string_view>
 
+#include "compress.h"
 #include "fake_streams.h"
 #include "model.h"
 #include "run/run.h"
+#include "runner.h"
 #include "texts.h"
 
 namespace {
@@ -72,18 +75,19 @@ bool ends_with(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-// Runs `input` with `options` and checks what it writes against the model.
-void check(const std::string& input, const prieteni::Options& options) {
+// Runs `input` with `options` and checks what it writes against the model;
+// false, with nothing run, where the output would be too large.
+bool check(const std::string& input, const prieteni::Options& options) {
   using prieteni_test::kUsers;
   const bool dialogue = options.mode == prieteni::Mode::kDialogue;
   const prieteni_test::Expected expected =
       prieteni_test::model(input, kMaxSpelledUsers, prieteni_test::modelled(options));
   // The model gives the size of the reports, not of a table.
-  if (options.table && !expected.reports_written) return;
+  if (options.table && !expected.reports_written) return false;
   // The output's size, from the dialogue and the reports' sizes.
   const long long expected_size = static_cast<long long>(expected.out.size()) +
                                   (expected.reports_written ? 0 : expected.reports_size);
-  if (expected_size > kMaxCountedOutput) return;
+  if (expected_size > kMaxCountedOutput) return false;
 
   // Uneven pieces, so that tokens straddle the reader's refills.
   prieteni_test::PiecewiseInput pieces(input, {1, 4096, 7, 2, 64, 13, 3});
@@ -125,6 +129,37 @@ void check(const std::string& input, const prieteni::Options& options) {
   } else {
     require(written.head() == expected.out + "a) ", "dialogue as modelled");
   }
+  return true;
+}
+
+// Runs `input` compressed in a format drawn from its size, as a file,
+// against the same file plain: the same bytes, messages and status; then
+// with a byte of the compressed file changed: no report, or the same one.
+void check_compressed(const std::string& input, const prieteni::Options& options) {
+  const prieteni::Format format = prieteni_test::kFormats[input.size() % 4];
+  if (!prieteni::can_decode(format)) return;
+  std::string packed = prieteni_test::compressed(input, format);
+  if (packed.empty()) return;
+  const prieteni_test::TemporaryFile plain_file(input);
+  const prieteni_test::Outcome plain = prieteni_test::run_on_file(plain_file.path(), options);
+  const prieteni_test::TemporaryFile packed_file(packed);
+  const prieteni_test::Outcome unpacked = prieteni_test::run_on_file(packed_file.path(), options);
+  // The file's name differs only where a message names it.
+  require(unpacked.status == plain.status, "compressed: the plain file's status");
+  require(unpacked.out == plain.out, "compressed: the plain file's output");
+  if (plain.err.find(plain_file.path()) == std::string::npos) {
+    require(unpacked.err == plain.err, "compressed: the plain file's messages");
+  }
+  char& changed_byte = packed[input.size() * 7919 % packed.size()];
+  changed_byte =
+      static_cast<char>(static_cast<unsigned char>(changed_byte) ^ (1 + input.size() % 255));
+  // A changed magic number makes another file, read as text.
+  if (prieteni::format_of(packed) != format) return;
+  const prieteni_test::TemporaryFile changed_file(packed);
+  const prieteni_test::Outcome changed = prieteni_test::run_on_file(changed_file.path(), options);
+  require(changed.status == 0 || changed.status == 1, "changed: status 0 or 1");
+  require(changed.status == 0 ? changed.out == plain.out : changed.out.empty(),
+          "changed: the plain file's report, or none");
 }
 
 }  // namespace
@@ -143,5 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.k = static_cast<std::int32_t>(size % 4);
   if (size % 7 == 0) options.users = static_cast<std::int32_t>(size % 50);
   check(input, options);
+  options.distinct = size % 11 == 0;
+  if (check(input, options)) check_compressed(input, options);
   return 0;
 }

@@ -1,0 +1,48 @@
+# The compression libraries the program reads compressed networks through,
+# each found where it is installed (Debian: libisal-dev zlib1g-dev
+# libbz2-dev liblzma-dev libzstd-dev); a build without one says so, and
+# the program then names the format it cannot read. gzip is inflated by
+# ISA-L where it is found, else by zlib. PRIETENI_COMPRESSION=OFF builds
+# without any.
+option(PRIETENI_COMPRESSION "Read gzip, bzip2, xz and zstd files through their libraries" ON)
+
+# prieteni_find_codec(NAME HEADER LIBRARY [TESTS_ONLY]): links NAME's
+# library into prieteni_core and defines PRIETENI_HAVE_NAME, where both are
+# found; with TESTS_ONLY, for the tests alone.
+function(prieteni_find_codec name header library)
+  if(NOT PRIETENI_COMPRESSION)
+    return()
+  endif()
+  find_path(PRIETENI_${name}_INCLUDE ${header})
+  find_library(PRIETENI_${name}_LIBRARY ${library})
+  if(PRIETENI_${name}_INCLUDE AND PRIETENI_${name}_LIBRARY)
+    if(NOT "${ARGN}" STREQUAL "TESTS_ONLY")
+      target_include_directories(prieteni_core SYSTEM PRIVATE ${PRIETENI_${name}_INCLUDE})
+      target_link_libraries(prieteni_core PRIVATE ${PRIETENI_${name}_LIBRARY})
+      set_property(SOURCE decompressing/formats.cpp APPEND PROPERTY
+        COMPILE_DEFINITIONS PRIETENI_HAVE_${name})
+      message(STATUS "prieteni reads ${name}: ${PRIETENI_${name}_LIBRARY}")
+    endif()
+    # For the tests, which make compressed files through the same libraries.
+    set_property(GLOBAL APPEND PROPERTY PRIETENI_CODECS ${name})
+    set_property(GLOBAL APPEND PROPERTY PRIETENI_CODEC_INCLUDES ${PRIETENI_${name}_INCLUDE})
+    set_property(GLOBAL APPEND PROPERTY PRIETENI_CODEC_LIBRARIES ${PRIETENI_${name}_LIBRARY})
+  else()
+    message(WARNING "${header} or lib${library} is missing: prieteni will not read ${name} files")
+  endif()
+endfunction()
+
+# The Windows program takes in every library it uses: no DLL of its own.
+if(WIN32)
+  set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
+endif()
+prieteni_find_codec(ISAL isa-l/igzip_lib.h isal)
+if(PRIETENI_ISAL_INCLUDE AND PRIETENI_ISAL_LIBRARY)
+  # The tests make gzip files through zlib.
+  prieteni_find_codec(ZLIB zlib.h z TESTS_ONLY)
+else()
+  prieteni_find_codec(ZLIB zlib.h z)
+endif()
+prieteni_find_codec(BZIP2 bzlib.h bz2)
+prieteni_find_codec(LZMA lzma.h lzma)
+prieteni_find_codec(ZSTD zstd.h zstd)

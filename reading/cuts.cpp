@@ -1,0 +1,40 @@
+// Where a regular file is cut into parts, one a thread.
+#include <algorithm>
+#include <cstring>
+
+#include "reading/in_parts.h"
+
+namespace prieteni {
+
+std::vector<std::int64_t> cuts_for(const RegularFile& file, std::size_t parts) {
+  const std::int64_t size = file.end - file.start;
+  const auto most = static_cast<std::size_t>(std::max<std::int64_t>(size / kSmallestPart, 1));
+  parts = std::min(parts, most);
+  const auto share = [&](std::size_t i) {
+    return file.start + size / static_cast<std::int64_t>(parts) * static_cast<std::int64_t>(i);
+  };
+  std::vector<std::int64_t> cuts;
+  std::vector<char> block(FileRange::kBufferSize);
+  for (std::size_t i = 1; i < parts; ++i) {
+    // The first line feed at or after an equal share, searched for up to
+    // the next share, where the next search begins: the file is read once
+    // whatever its lines. A line longer than a part goes whole to the part
+    // it starts in.
+    std::int64_t at = std::max(share(i), cuts.empty() ? file.start : cuts.back());
+    const std::int64_t until = i + 1 < parts ? share(i + 1) : file.end;
+    bool found = false;
+    while (at < until && !found) {
+      const auto wanted = static_cast<std::size_t>(
+          std::min<std::int64_t>(until - at, static_cast<std::int64_t>(block.size())));
+      const long got = read_at(file, block.data(), wanted, at);
+      if (got <= 0) return cuts;
+      const void* const feed = std::memchr(block.data(), '\n', static_cast<std::size_t>(got));
+      found = feed != nullptr;
+      at += found ? static_cast<const char*>(feed) - block.data() + 1 : got;
+    }
+    if (found && at < file.end && (cuts.empty() || at > cuts.back())) cuts.push_back(at);
+  }
+  return cuts;
+}
+
+}  // namespace prieteni

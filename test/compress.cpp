@@ -1,0 +1,123 @@
+// Test helper: bytes compressed through zlib, libbz2, liblzma and libzstd,
+// at their fast levels.
+#include "compress.h"
+
+#include <cstdint>
+#include <stdexcept>
+
+#ifdef PRIETENI_HAVE_ZLIB
+#include <zlib.h>
+#endif
+#ifdef PRIETENI_HAVE_BZIP2
+#include <bzlib.h>
+#endif
+#ifdef PRIETENI_HAVE_LZMA
+#include <lzma.h>
+#endif
+#ifdef PRIETENI_HAVE_ZSTD
+#include <zstd.h>
+#endif
+
+namespace prieteni_test {
+
+namespace {
+
+[[noreturn]] void failed(const char* what) { throw std::runtime_error(what); }
+
+#ifdef PRIETENI_HAVE_ZLIB
+std::string gzip(const std::string& bytes) {
+  z_stream z{};
+  // 16 + 15: a gzip header and trailer.
+  if (deflateInit2(&z, 6, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+    failed("deflateInit2");
+  }
+  std::string out(deflateBound(&z, bytes.size()), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  z.avail_in = static_cast<uInt>(bytes.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  if (deflate(&z, Z_FINISH) != Z_STREAM_END) failed("deflate");
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+#endif
+
+#ifdef PRIETENI_HAVE_BZIP2
+std::string bzip2(const std::string& bytes) {
+  std::string out(bytes.size() + bytes.size() / 100 + 600, '\0');
+  auto size = static_cast<unsigned>(out.size());
+  if (BZ2_bzBuffToBuffCompress(out.data(), &size, const_cast<char*>(bytes.data()),
+                               static_cast<unsigned>(bytes.size()), 1, 0, 0) != BZ_OK) {
+    failed("BZ2_bzBuffToBuffCompress");
+  }
+  out.resize(size);
+  return out;
+}
+#endif
+
+#ifdef PRIETENI_HAVE_LZMA
+std::string xz(const std::string& bytes) {
+  std::string out(lzma_stream_buffer_bound(bytes.size()), '\0');
+  std::size_t size = 0;
+  if (lzma_easy_buffer_encode(1, LZMA_CHECK_CRC64, nullptr,
+                              reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
+                              reinterpret_cast<std::uint8_t*>(out.data()), &size,
+                              out.size()) != LZMA_OK) {
+    failed("lzma_easy_buffer_encode");
+  }
+  out.resize(size);
+  return out;
+}
+#endif
+
+#ifdef PRIETENI_HAVE_ZSTD
+// With the frame's checksum, as zstd's own tool writes it.
+std::string zstd(const std::string& bytes) {
+  std::string out(ZSTD_compressBound(bytes.size()), '\0');
+  ZSTD_CCtx* const context = ZSTD_createCCtx();
+  ZSTD_CCtx_setParameter(context, ZSTD_c_checksumFlag, 1);
+  const std::size_t size =
+      ZSTD_compress2(context, out.data(), out.size(), bytes.data(), bytes.size());
+  ZSTD_freeCCtx(context);
+  if (ZSTD_isError(size) != 0) failed("ZSTD_compress2");
+  out.resize(size);
+  return out;
+}
+#endif
+
+}  // namespace
+
+std::string compressed(const std::string& bytes, prieteni::Format format) {
+  switch (format) {
+    case prieteni::Format::kPlain:
+      break;
+    case prieteni::Format::kGzip:
+#ifdef PRIETENI_HAVE_ZLIB
+      return gzip(bytes);
+#else
+      return {};
+#endif
+    case prieteni::Format::kBzip2:
+#ifdef PRIETENI_HAVE_BZIP2
+      return bzip2(bytes);
+#else
+      return {};
+#endif
+    case prieteni::Format::kXz:
+#ifdef PRIETENI_HAVE_LZMA
+      return xz(bytes);
+#else
+      return {};
+#endif
+    case prieteni::Format::kZstd:
+#ifdef PRIETENI_HAVE_ZSTD
+      return zstd(bytes);
+#else
+      return {};
+#endif
+  }
+  failed("compressed: no format");
+}
+
+}  // namespace prieteni_test

@@ -1,0 +1,23 @@
+// Test helper: bytes compressed through the libraries the program reads
+// them with, for the files of the tests.
+#ifndef PRIETENI_TEST_COMPRESS_H_
+#define PRIETENI_TEST_COMPRESS_H_
+
+#include <string>
+
+#include "decompressing/formats.h"
+
+namespace prieteni_test {
+
+// `bytes` compressed in `format`, one member, stream or frame; empty where
+// the tests were built without its library.
+// REQUIRES: format != Format::kPlain.
+std::string compressed(const std::string& bytes, prieteni::Format format);
+
+// The four formats.
+inline constexpr prieteni::Format kFormats[] = {prieteni::Format::kGzip, prieteni::Format::kBzip2,
+                                                prieteni::Format::kXz, prieteni::Format::kZstd};
+
+}  // namespace prieteni_test
+
+#endif  // PRIETENI_TEST_COMPRESS_H_

@@ -1,0 +1,189 @@
+// Compressed input in-process: the bytes decoded whatever the pieces they
+// come in, several members, damage and an early end named where they are,
+// and whole runs on compressed files against the same files plain.
+#include "decompressing/compressed_input.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <ios>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "compress.h"
+#include "decompressing/formats.h"
+#include "runner.h"
+
+namespace {
+
+using prieteni::CompressedInput;
+using prieteni::Damage;
+using prieteni::Format;
+using prieteni_test::compressed;
+using prieteni_test::kFormats;
+
+// `bytes` handed over in pieces of the sizes given, in turn, each followed
+// by a '\0' and padding, as the program's own inputs hand theirs.
+class Pieces : public prieteni::BlockInput {
+ public:
+  Pieces(std::string bytes, std::vector<std::size_t> sizes)
+      : bytes_(std::move(bytes)), sizes_(std::move(sizes)) {}
+
+ protected:
+  int_type underflow() override {
+    if (at_ == bytes_.size()) return traits_type::eof();
+    const std::size_t size = std::min(sizes_[turn_++ % sizes_.size()], bytes_.size() - at_);
+    piece_.assign(size + kPadding, '\0');
+    std::memcpy(piece_.data(), bytes_.data() + at_, size);
+    at_ += size;
+    setg(piece_.data(), piece_.data(), piece_.data() + size);
+    return traits_type::to_int_type(*gptr());
+  }
+
+ private:
+  std::string bytes_;
+  std::vector<std::size_t> sizes_;
+  std::size_t at_ = 0;
+  std::size_t turn_ = 0;
+  std::vector<char> piece_;
+};
+
+// What reading `input` through a CompressedInput of `format` gives: its
+// bytes, whether a read error ended it, and its damage.
+struct Decoded {
+  std::string bytes;
+  bool failed = false;
+  std::optional<Damage> damage;
+};
+
+Decoded decode(const std::string& input, Format format, std::vector<std::size_t> sizes) {
+  Pieces source(input, std::move(sizes));
+  CompressedInput decoded(source, format, prieteni::decoder_for(format));
+  Decoded got;
+  try {
+    for (std::string_view block; !(block = decoded.next_block()).empty();) {
+      EXPECT_EQ(block.data()[block.size()], '\0') << "a block ends in a '\\0'";
+      got.bytes += block;
+    }
+  } catch (const std::ios_base::failure&) {
+    got.failed = true;
+  }
+  got.damage = decoded.damage();
+  return got;
+}
+
+// A network of some 2.5 MB: more than two of CompressedInput's blocks.
+std::string large_network() {
+  std::mt19937 random(35);
+  std::string text = "# a network\n";
+  while (text.size() < (std::size_t{5} << 19)) {
+    text += std::to_string(random() % 100000) + "\t" + std::to_string(random() % 100000) + "\n";
+  }
+  return text;
+}
+
+TEST(CompressedInput, DecodesWhateverThePiecesAndMembers) {
+  const std::string network = large_network();
+  const std::string small = "1 2\n2 3\n";
+  for (const Format format : kFormats) {
+    SCOPED_TRACE(std::string(prieteni::name_of(format)));
+    const std::string packed = compressed(network, format);
+    if (packed.empty() || !prieteni::can_decode(format)) continue;
+    EXPECT_EQ(prieteni::format_of(packed), format);
+    EXPECT_EQ(decode(packed, format, {65536}).bytes, network);
+    EXPECT_EQ(decode(packed, format, {1, 7, 4096, 3, 100000}).bytes, network);
+    // Members, streams or frames one after the other, as pigz, pbzip2 and
+    // zstd's tools write them: the bytes of all.
+    const std::string three = compressed(small, format) + packed + compressed(small, format);
+    const Decoded all = decode(three, format, {5, 65536});
+    EXPECT_FALSE(all.failed);
+    EXPECT_EQ(all.bytes, small + network + small);
+    EXPECT_FALSE(all.damage);
+  }
+}
+
+TEST(CompressedInput, DamageAndAnEarlyEndNamedWhereTheyAre) {
+  const std::string network = large_network().substr(0, 200000);
+  for (const Format format : kFormats) {
+    SCOPED_TRACE(std::string(prieteni::name_of(format)));
+    const std::string packed = compressed(network, format);
+    if (packed.empty() || !prieteni::can_decode(format)) continue;
+    for (const std::size_t cut : {std::size_t{10}, packed.size() / 2, packed.size() - 1}) {
+      SCOPED_TRACE("cut at " + std::to_string(cut));
+      const Decoded got = decode(packed.substr(0, cut), format, {4096});
+      EXPECT_TRUE(got.failed);
+      ASSERT_TRUE(got.damage);
+      EXPECT_EQ(got.damage->kind, Damage::Kind::kCutShort);
+      EXPECT_EQ(got.damage->format, format);
+      EXPECT_EQ(got.damage->offset, static_cast<std::int64_t>(cut));
+      EXPECT_LE(got.bytes.size(), network.size());
+      EXPECT_EQ(got.bytes, network.substr(0, got.bytes.size())) << "what came before is right";
+    }
+    // Bytes changed in the middle: found there, or at the check after them.
+    std::string changed = packed;
+    for (std::size_t i = packed.size() / 2; i < packed.size() / 2 + 16; ++i) changed[i] ^= 0x5a;
+    const Decoded damaged = decode(changed, format, {4096});
+    EXPECT_TRUE(damaged.failed);
+    ASSERT_TRUE(damaged.damage);
+    EXPECT_EQ(damaged.damage->kind, Damage::Kind::kDamaged);
+    EXPECT_GE(damaged.damage->offset, static_cast<std::int64_t>(packed.size() / 2));
+    EXPECT_LE(damaged.damage->offset, static_cast<std::int64_t>(packed.size()));
+    // Anything after the last member that starts no other.
+    const Decoded trailing = decode(packed + "trailing text\n", format, {4096});
+    EXPECT_TRUE(trailing.failed);
+    ASSERT_TRUE(trailing.damage);
+    EXPECT_EQ(trailing.damage->kind, Damage::Kind::kDamaged);
+    EXPECT_GE(trailing.damage->offset, static_cast<std::int64_t>(packed.size()));
+  }
+}
+
+TEST(CompressedInput, AReaderThatStopsEarlyLetsTheDecodingGo) {
+  const std::string packed = compressed(large_network(), Format::kGzip);
+  if (packed.empty()) GTEST_SKIP() << "built without zlib";
+  Pieces source(packed, {65536});
+  {
+    CompressedInput decoded(source, Format::kGzip, prieteni::decoder_for(Format::kGzip));
+    EXPECT_FALSE(decoded.next_block().empty());
+    // Gone with blocks decoded ahead and more to come: it must not wait
+    // for a reader (a hang fails the test by its time-out).
+  }
+}
+
+TEST(CompressedInput, RunsOnCompressedFilesAsOnTheFilesPlain) {
+  const struct {
+    const char* name;
+    std::string text;
+    prieteni::Options options;
+  } files[] = {
+      {"batch mode", "4 4 2\n1 2\n2 3\n3 1\n3 4\n", prieteni_test::in_mode(prieteni::Mode::kBatch)},
+      {"an edge list of CSV with names", "a,b\n1,2\n2,3\n3,1\n3,4\n1,2\n", prieteni_test::edges(2)},
+      {"a Matrix Market file",
+       "%%MatrixMarket matrix coordinate pattern general\n5 5 2\n1 2\n2 3\n",
+       prieteni_test::edges(1)},
+      {"a large edge list", large_network(), prieteni_test::edges(3)},
+      {"a refused line", "1 2\n2 x\n", prieteni_test::edges(1)},
+  };
+  for (const auto& file : files) {
+    const prieteni_test::TemporaryFile plain(file.text);
+    for (const Format format : kFormats) {
+      const std::string packed = compressed(file.text, format);
+      if (packed.empty() || !prieteni::can_decode(format)) continue;
+      const prieteni_test::TemporaryFile packed_file(packed);
+      for (const std::size_t threads : {std::size_t{1}, std::size_t{3}}) {
+        SCOPED_TRACE(std::string(file.name) + ", " + std::string(prieteni::name_of(format)) +
+                     ", threads " + std::to_string(threads));
+        const prieteni::Options options = prieteni_test::on_threads(file.options, threads);
+        const prieteni_test::Outcome want = prieteni_test::run_on_file(plain.path(), options);
+        const prieteni_test::Outcome got = prieteni_test::run_on_file(packed_file.path(), options);
+        EXPECT_EQ(got.out, want.out);
+        EXPECT_EQ(got.err, want.err);
+        EXPECT_EQ(got.status, want.status);
+      }
+    }
+  }
+}
+
+}  // namespace
