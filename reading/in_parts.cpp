@@ -319,7 +319,7 @@ std::optional<Network> read_batch_parts(const RegularFile& file, const Options& 
 // Reads an edge list in the parts that start at the cuts.
 std::optional<Network> read_edge_parts(const RegularFile& file, const Options& options,
                                        const std::vector<std::int64_t>& cuts, Findings& found,
-                                       ReadMeter* meter) {
+                                       ReadMeter* meter, std::size_t most_relations) {
   std::vector<Part> parts = parts_between(file.start, file.end, cuts);
   Together together(meter);
   read_together(file, parts, together, [&](TokenReader& reader, Part& part) {
@@ -333,7 +333,7 @@ std::optional<Network> read_edge_parts(const RegularFile& file, const Options& o
   std::int32_t highest = 0;
   std::int64_t line = 1;
   for (Part& part : parts) {
-    if (!part.complete || part.p.size() > kMostRelations - all.size()) return std::nullopt;
+    if (!part.complete || part.p.size() > most_relations - all.size()) return std::nullopt;
     add_left_out(found.outside, part.found.outside, line);
     add_left_out(found.self_pairs, part.found.self_pairs, line);
     found.zero_outside = found.zero_outside || part.found.zero_outside;
@@ -355,14 +355,15 @@ std::optional<Network> read_edge_parts(const RegularFile& file, const Options& o
 }  // namespace
 
 Reading read_in_parts(const RegularFile& file, const Options& options,
-                      const std::vector<std::int64_t>& cuts, ReadMeter* meter) {
+                      const std::vector<std::int64_t>& cuts, ReadMeter* meter,
+                      std::size_t most_relations) {
   assert(options.mode != Mode::kDialogue);
   assert(std::is_sorted(cuts.begin(), cuts.end()));
   Reading reading;
   try {
     reading.net = options.mode == Mode::kBatch
                       ? read_batch_parts(file, options, cuts, reading.found, meter)
-                      : read_edge_parts(file, options, cuts, reading.found, meter);
+                      : read_edge_parts(file, options, cuts, reading.found, meter, most_relations);
   } catch (const std::bad_alloc&) {
     // Tried again on one thread, which needs less: the parts' memory is
     // given back by now.

@@ -33,10 +33,13 @@ std::vector<std::int64_t> cuts_for(const RegularFile& file, std::size_t parts);
 // apart from the place where it happens, when it cannot be read, or in
 // batch mode when the network is not stored as tables. Those need a single
 // reading to name their place; a network stored as grouped ends takes no
-// more memory that way.
+// more memory that way. An edge list's parts hold at most `most_relations`
+// together, as one reading does: more are left to the reading whole, which
+// names the line of the one too many.
 // REQUIRES: options.mode is kBatch or kEdges; `cuts` in increasing order.
 Reading read_in_parts(const RegularFile& file, const Options& options,
-                      const std::vector<std::int64_t>& cuts, ReadMeter* meter);
+                      const std::vector<std::int64_t>& cuts, ReadMeter* meter,
+                      std::size_t most_relations = kMostRelations);
 
 }  // namespace prieteni
 

@@ -315,4 +315,19 @@ TEST(InParts, AFileWhoseSizeSaysOtherwiseReadsAsAWholeReading) {
   EXPECT_TRUE(prieteni_test::same_bytes(reports_of(std::move(*reading.net), edges()), whole));
 }
 
+TEST(InParts, PartsJoinedHoldNoMoreRelationsThanOneReading) {
+  // Three parts of 100000 pairs: a reading whole takes at most as many as
+  // the limit, here set low to stand for 2147483647, and names the one too
+  // many; so the parts, joined, give way past it.
+  std::string text;
+  for (int h = 0; h < 300000; ++h) text += std::to_string(h % 500 + 1) + " 501\n";
+  const File file("", text);
+  ASSERT_TRUE(file.written());
+  const std::vector<std::int64_t> cuts = prieteni::cuts_for(file.file(), 3);
+  ASSERT_EQ(cuts.size(), 2U);
+  EXPECT_TRUE(prieteni::read_in_parts(file.file(), edges(), cuts, nullptr, 300000).net);
+  EXPECT_FALSE(prieteni::read_in_parts(file.file(), edges(), cuts, nullptr, 299999).net);
+  EXPECT_FALSE(prieteni::read_in_parts(file.file(), edges(), cuts, nullptr, 150000).net);
+}
+
 }  // namespace
