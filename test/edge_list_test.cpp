@@ -43,6 +43,17 @@ using prieteni_test::run_on;
 using prieteni_test::same_bytes;
 using prieteni_test::strict;
 
+// Reading `input` with `options` writes `out` and `err`, status 0, every
+// way, and so says the model.
+void expect_read(const char* name, const std::string& input, const Options& options,
+                 const std::string& out, const std::string& err) {
+  SCOPED_TRACE(std::string(name) + ", input: " + testing::PrintToString(input));
+  expect_every_way(input, options, {out, err, 0});
+  const prieteni_test::Expected expected = prieteni_test::model(input, 1000000, modelled(options));
+  EXPECT_EQ(expected.out, out) << "the model";
+  EXPECT_EQ(expected.err, err) << "the model";
+}
+
 TEST(EdgeList, FilesAsCollectionsPublishThem) {
   const std::string typical = "a) 2 2 3 1 \r\nb) 1 2 3 ";
   const std::string no_warning;
@@ -94,14 +105,7 @@ TEST(EdgeList, FilesAsCollectionsPublishThem) {
        "\r\nAtentie: 1 relatie are un utilizator care nu este printre utilizatorii de la 0 in sus; "
        "ea se numara doar pentru celalalt utilizator; linia 1.\r\n"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.name) + ", input: " + testing::PrintToString(c.input));
-    expect_every_way(c.input, c.options, {c.out, c.err, 0});
-    const prieteni_test::Expected expected =
-        prieteni_test::model(c.input, 1000000, modelled(c.options));
-    EXPECT_EQ(expected.out, c.out) << "the model";
-    EXPECT_EQ(expected.err, c.err) << "the model";
-  }
+  for (const auto& c : cases) expect_read(c.name, c.input, c.options, c.out, c.err);
 }
 
 TEST(EdgeList, CsvMatrixMarketAndRepeatsAsTheyCome) {
@@ -170,14 +174,7 @@ TEST(EdgeList, CsvMatrixMarketAndRepeatsAsTheyCome) {
        "ele se numara doar pentru celalalt utilizator; prima la linia 1.\r\n1 pereche repetata "
        "a fost sarita (--distinct): fiecare pereche de utilizatori se numara o data.\r\n"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.name) + ", input: " + testing::PrintToString(c.input));
-    expect_every_way(c.input, c.options, {c.out, c.err, 0});
-    const prieteni_test::Expected expected =
-        prieteni_test::model(c.input, 1000000, modelled(c.options));
-    EXPECT_EQ(expected.out, c.out) << "the model";
-    EXPECT_EQ(expected.err, c.err) << "the model";
-  }
+  for (const auto& c : cases) expect_read(c.name, c.input, c.options, c.out, c.err);
 }
 
 TEST(EdgeList, ALineItCannotReadEndsTheRun) {
