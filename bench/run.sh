@@ -13,6 +13,17 @@
 #                          relations among 2^27 users numbered at random
 #                          (4.7 GB): some 7 GB of disk, 3.5 GB of memory,
 #                          a quarter of an hour
+#   bench/run.sh --memory  peak resident memory and the least address space
+#                          (ulimit -v) a run needs on 1 to 16 threads: the
+#                          dense million relations (batch mode) and 5
+#                          million pairs among 100000 users (an edge list);
+#                          a few minutes
+#   bench/run.sh --compressed [SCALE]
+#                          an R-MAT edge list of 2^SCALE users and 2^(SCALE+4)
+#                          relations (SCALE 22, the default: 1.04 GB), plain,
+#                          gzipped by gzip and by pigz, bzip2 and zstd,
+#                          against zcat | prieteni; needs gzip, pigz, bzip2
+#                          and zstd, some 2 GB of disk and ten minutes
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,7 +32,7 @@ scale=1
 runs=60
 judge=1
 case "$mode" in
-  full | --large) ;;
+  full | --large | --compressed | --memory) ;;
   --ranges)
     # The counting alone, by ranges of users and as the relations come,
     # users numbered at random from 2^18 to 2^26, 2n relations: where the
@@ -36,7 +47,7 @@ case "$mode" in
     judge=0
     ;;
   *)
-    echo "usage: bench/run.sh [--quick | --large | --ranges]" >&2
+    echo "usage: bench/run.sh [--quick | --large | --ranges | --memory | --compressed [SCALE]]" >&2
     exit 2
     ;;
 esac
@@ -58,6 +69,110 @@ machine() {
   echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')," \
     "$(free -g | awk '/^Mem:/ {print $2}') GiB, $(uname -sr)"
 }
+
+if [ "$mode" = --memory ]; then
+  "$generate" 100000 1000000 2 42 >"$data/dense.in"
+  [ -s "$data/e5m.txt" ] || "$generate" 100000 5000000 3 42 | tail -n +4 >"$data/e5m.txt"
+  machine
+  python3 - "$prieteni" "$data/dense.in" "$data/e5m.txt" <<'PY'
+import subprocess, sys
+
+prieteni, dense, edges = sys.argv[1:]
+runs = {"dense million, batch": ["--batch", dense], "5 million pairs, edges": ["-e", "-k", "3", edges]}
+
+def run(arguments, threads, limit_kib=0):
+    # Exit status, output and peak KiB of a run under an address-space limit.
+    limit = f"ulimit -v {limit_kib}; " if limit_kib else ""
+    done = subprocess.run(["sh", "-c", limit + '/usr/bin/time -f %M "$@"', "sh", prieteni, "-q",
+                           "-j", str(threads)] + arguments, capture_output=True)
+    return done.returncode, done.stdout, int(done.stderr.split()[-1]) if done.stderr else 0
+
+for name, arguments in runs.items():
+    _, want, one_peak = run(arguments, 1)
+    print(f"{name}: threads, peak resident KiB, least address space KiB (the same reports)")
+    for threads in (1, 2, 3, 4, 8, 16):
+        status, out, peak = run(arguments, threads)
+        assert status == 0 and out == want, f"{name} on {threads} threads"
+        low, high = 1024, 4 << 20  # KiB: fails at low, runs at high
+        while high - low > 256:
+            middle = (low + high) // 2
+            status, out, _ = run(arguments, threads, middle)
+            if status == 0 and out == want:
+                high = middle
+            else:
+                low = middle
+        print(f"  {threads:2}  {peak:8}  {high:8}  (+{peak - one_peak} resident over one thread)")
+PY
+  exit
+fi
+
+if [ "$mode" = --compressed ]; then
+  # The edge list of an R-MAT network, made once for each scale, and its
+  # compressed copies: gzip and pigz at their default level 6, bzip2 at 9,
+  # zstd at 3.
+  scale_users=${2:-22}
+  edges="$data/rmat$scale_users.txt"
+  if [ ! -s "$edges" ] || [ bench/generate.cpp -nt "$edges" ]; then
+    "$generate" --rmat "$scale_users" $((1 << (scale_users + 4))) 10 42 | tail -n +4 >"$edges.part"
+    mv "$edges.part" "$edges"
+  fi
+  [ -s "$edges.gz" ] && [ "$edges.gz" -nt "$edges" ] || gzip -c "$edges" >"$edges.gz"
+  [ -s "$edges.pigz.gz" ] && [ "$edges.pigz.gz" -nt "$edges" ] || pigz -c "$edges" >"$edges.pigz.gz"
+  [ -s "$edges.bz2" ] && [ "$edges.bz2" -nt "$edges" ] || bzip2 -c "$edges" >"$edges.bz2"
+  [ -s "$edges.zst" ] && [ "$edges.zst" -nt "$edges" ] || zstd -q -c "$edges" >"$edges.zst"
+  machine
+  python3 - "$prieteni" "$edges" <<'PY'
+import os, statistics, subprocess, sys, time
+
+prieteni, edges = sys.argv[1:]
+run = [prieteni, "--edges", "-k", "10", "--quiet"]
+commands = {
+    "plain, one thread": run + ["-j", "1", edges],
+    "plain, every core": run + [edges],
+    "gzip": run + [edges + ".gz"],
+    "gzip, by pigz": run + [edges + ".pigz.gz"],
+    "bzip2": run + [edges + ".bz2"],
+    "zstd": run + [edges + ".zst"],
+    "zcat f.gz | prieteni": ["sh", "-c", 'zcat "$0" | "$1" --edges -k 10 --quiet',
+                             edges + ".gz", prieteni],
+    "zcat f.gz > /dev/null": ["sh", "-c", 'zcat "$0"', edges + ".gz"],
+}
+
+def seconds(command):
+    with open(os.devnull, "wb") as null:
+        start = time.perf_counter()
+        subprocess.run(command, stdout=null, check=True)
+        return time.perf_counter() - start
+
+def peak_kib(command):
+    done = subprocess.run(["/usr/bin/time", "-f", "%M"] + command, stdout=subprocess.DEVNULL,
+                          stderr=subprocess.PIPE, check=True)
+    return int(done.stderr.split()[-1])
+
+# The same reports every way.
+with open(os.devnull, "wb"):
+    outputs = {name: subprocess.run(c, capture_output=True, check=True).stdout
+               for name, c in commands.items() if not name.startswith("zcat f.gz >")}
+assert len(set(outputs.values())) == 1, "the reports differ"
+# Alternating rounds, the medians of five.
+times = {name: [] for name in commands}
+for _ in range(5):
+    for name, command in commands.items():
+        times[name].append(seconds(command))
+median = {name: statistics.median(t) for name, t in times.items()}
+print(f"{os.path.getsize(edges) / 1e9:.2f} GB of edges, k = 10, to /dev/null; wall seconds, "
+      "median of 5 alternating rounds")
+for name, command in commands.items():
+    size = os.path.getsize(command[-1]) if command[-1].startswith(edges) else 0
+    peak = f"{peak_kib(command) / 1024:7.1f} MiB" if command[0] == prieteni else ""
+    print(f"  {name:24} {median[name]:7.2f} s  {size / 1e6:8.0f} MB  {peak}")
+piped = median["zcat f.gz | prieteni"]
+print(f"gzip against zcat | prieteni: {median['gzip'] / piped:.2f} (aim: at most 0.5)")
+print(f"zstd against the plain file on one thread: "
+      f"{median['zstd'] / median['plain, one thread']:.2f} (aim: at most 1.3)")
+PY
+  exit
+fi
 
 if [ "$mode" = --large ]; then
   # The R-MAT network of the Graph500 benchmark at scale 23, edge factor 16,
