@@ -229,6 +229,7 @@ void TokenReader::skip_byte_order_mark() {
   if (end_ - pos_ >= 3 && std::memcmp(pos_, kMark.data(), kMark.size()) == 0) {
     pos_ += 3;
     counted_to_ = pos_;
+    after_mark_ = pos_;
     line_start_ = 3;
   }
 }

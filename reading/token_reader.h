@@ -151,7 +151,7 @@ class TokenReader {
   // which start_line() and the calls after it read.
   // REQUIRES: at the start of a line, or at the end of the input held.
   bool read_pair(std::int32_t& a, std::int32_t& b) {
-    assert(pos_ == base_ || pos_ == end_ || pos_[-1] == '\n');
+    assert(pos_ == base_ || pos_ == end_ || pos_[-1] == '\n' || pos_ == after_mark_);
     const digits::Digits first = digits::digits_at(pos_);
     const char* const between = pos_ + first.count;
     // '\0' at end_ is neither a blank nor a digit. A number of nine digits
@@ -330,6 +330,8 @@ class TokenReader {
   Token kept_;
 
   bool commas_ = false;
+  // Just after a byte-order mark passed over, the start of the first line.
+  const char* after_mark_ = nullptr;
 
   ReadMeter* meter_ = nullptr;
   bool drawing_ = false;
