@@ -131,6 +131,7 @@ bool read_start(TokenReader& reader, EdgesRead& read) {
     }
   }
   reader.skip_line();
+  read.banner = true;
   // The size line: rows, columns, entries. None at all: an empty list.
   if (!reader.start_line()) return true;
   MatrixSize size;

@@ -111,8 +111,10 @@ struct Part {
   std::int32_t lead = 0;
   std::int64_t lead_line = 0;
   std::optional<std::int32_t> tail;
-  // Edge-list mode: the highest user read.
+  // Edge-list mode: the highest user read; whether a Matrix Market banner
+  // was.
   std::int32_t highest = 0;
+  bool banner = false;
   std::int64_t line_feeds = 0;
   Findings found;  // lines counted from the part's first
 };
@@ -205,6 +207,7 @@ void read_edge_part(TokenReader& reader, const Options& options, bool first, Par
   part.found = read.found;
   part.p = std::move(read.p);
   part.highest = read.highest;
+  part.banner = read.banner;
   part.line_feeds = reader.line_feeds_read();
   part.complete = true;
 }
@@ -325,7 +328,9 @@ std::optional<Network> read_edge_parts(const RegularFile& file, const Options& o
   read_together(file, parts, together, [&](TokenReader& reader, Part& part) {
     read_edge_part(reader, options, part.from == file.start, part);
   });
-  // What stands at the start of the file: in the first part.
+  // What stands at the start of the file: in the first part; a Matrix
+  // Market size line in another is left to the reading whole.
+  if (parts[0].banner && !parts[0].found.matrix) return std::nullopt;
   found.header_line = parts[0].found.header_line;
   found.header_names = parts[0].found.header_names;
   found.matrix = parts[0].found.matrix;

@@ -163,6 +163,9 @@ Reading read_answers(TokenReader& reader, Output& out, const Options& options);
 // users.
 struct EdgesRead {
   RelationTable p;
+  // A Matrix Market banner was read: its size line is found.matrix, once
+  // read.
+  bool banner = false;
   std::int32_t highest = 0;  // the highest user among them
   Findings found;
   std::optional<Refusal> refusal;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -196,6 +197,77 @@ TEST(BatchMode, StrictRefusesAUserOutsideTheNetwork) {
   // Within the users, --strict changes nothing.
   options.first_user = 0;
   expect_every_way("3 3 1\n0 1\n1 2\n2 0\n", options, {"a) 2 2 2 \r\nb) 0 1 2 ", "", 0});
+}
+
+}  // namespace
+
+namespace {
+
+// `err` with the time of a summary's last line made "T".
+std::string without_time(const std::string& err) {
+  return std::regex_replace(err, std::regex("  timp: [0-9]+,[0-9][0-9] s\r\n"), "  timp: T s\r\n");
+}
+
+TEST(Summary, AfterTheReportsAndTheirWarnings) {
+  Options edge_list = edges(1);
+  edge_list.distinct = true;
+  edge_list.summary = true;
+  Options batch = from_zero(in_mode(Mode::kBatch));
+  batch.summary = true;
+  const struct {
+    const char* name;
+    std::string input;
+    Options options;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {"an edge list: a repeat, a self pair, a user outside", "1 2\n2 1\n3 3\n2 3\n0 4\n",
+       edge_list, "a) 1 2 1 1 \r\nb) 1 2 3 ",
+       "\r\nAtentie: 1 relatie are un utilizator care nu este printre utilizatorii de la 1 in sus; "
+       "ea se numara doar pentru celalalt utilizator; linia 5. Utilizatorii numerotati de la 0 se "
+       "numara cu --first-user 0.\r\n"
+       "Atentie: 1 pereche a unui utilizator cu el insusi a fost sarita; linia 3.\r\n"
+       "1 pereche repetata a fost sarita (--distinct): fiecare pereche de utilizatori se numara o "
+       "data.\r\n"
+       "Rezumat\r\n"
+       "  utilizatori: 4\r\n"
+       "  relatii numarate: 3\r\n"
+       "  relatii cu un utilizator din afara retelei, numarate doar pentru celalalt: 1\r\n"
+       "  perechi ale unui utilizator cu el insusi, sarite: 1\r\n"
+       "  perechi repetate, sarite: 1\r\n"
+       "  utilizatori in raportul b: 3\r\n"
+       "  cel mai mare numar de prieteni: 2 (utilizatorul 2)\r\n"
+       "  numarul mediu de prieteni: 1,25\r\n"
+       "  timp: T s\r\n"},
+      {"batch mode, users from 0, named as the input names them",
+       "\xef\xbb\xbf"
+       "3 2 1\n0 1\n1 2\n",
+       batch, "a) 1 2 1 \r\nb) 0 1 2 ",
+       "\r\nRezumat\r\n"
+       "  utilizatori: 3\r\n"
+       "  relatii numarate: 2\r\n"
+       "  relatii cu un utilizator din afara retelei, numarate doar pentru celalalt: 0\r\n"
+       "  utilizatori in raportul b: 3\r\n"
+       "  cel mai mare numar de prieteni: 2 (utilizatorul 1)\r\n"
+       "  numarul mediu de prieteni: 1,33\r\n"
+       "  timp: T s\r\n"},
+      {"no users", "0 0 1\n", batch, "a) \r\nb) NU",
+       "\r\nRezumat\r\n"
+       "  utilizatori: 0\r\n"
+       "  relatii numarate: 0\r\n"
+       "  relatii cu un utilizator din afara retelei, numarate doar pentru celalalt: 0\r\n"
+       "  utilizatori in raportul b: 0\r\n"
+       "  cel mai mare numar de prieteni: 0\r\n"
+       "  numarul mediu de prieteni: 0,00\r\n"
+       "  timp: T s\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const prieteni_test::Outcome run = run_on(c.input, c.options);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(without_time(run.err), c.err);
+    EXPECT_EQ(run.status, 0);
+  }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "reading/reading.h"
+#include "run/messages.h"
 #include "runner.h"
 #include "same_bytes.h"
 
@@ -99,6 +100,10 @@ Options batch_strict() { return prieteni_test::strict(batch()); }
 Options edges(std::optional<std::int32_t> users = std::nullopt) {
   return prieteni_test::edges(1, users);
 }
+Options distinct(Options options) {
+  options.distinct = true;
+  return options;
+}
 
 TEST(InParts, EveryCutReadsTheNetworkAndItsNotesAsAWholeReading) {
   const struct {
@@ -106,6 +111,9 @@ TEST(InParts, EveryCutReadsTheNetworkAndItsNotesAsAWholeReading) {
     Options options;
     std::string text;
     Notes notes;
+    // A first part shorter than this is left to a reading whole: a Matrix
+    // Market banner without its size line.
+    std::size_t first_part_at_least = 0;
   } cases[] = {
       {"a relation a line", batch(), "5 6 1\n1 2\n2 3\n3 4\n4 5\n5 1\n1 3\n", {}},
       {"relations across lines", batch(), "5 6 1 1\n2 2 3 3\n4\n4 5\n5\n1 1 3\n", {}},
@@ -118,6 +126,18 @@ TEST(InParts, EveryCutReadsTheNetworkAndItsNotesAsAWholeReading) {
       {"users from 0", batch_from_zero(), "4 3 1\n0 1\n1 4\n2 3\n", {1, 3, 0, 0, false}},
       {"an edge list", edges(), "# c\n1 2\n2 3 0.5\n\n3 3\n% c\n3 1\r\n4 1\n", {0, 0, 1, 5, false}},
       {"an edge list of given users", edges(3), "1 2\n2 3\n3 4\n4 1\n0 1\n", {3, 3, 0, 0, true}},
+      {"CSV, a byte-order mark and column names",
+       edges(),
+       "\xef\xbb\xbf"
+       "from;to\n1;2\n2,3,0.5\n\n3;1\n",
+       {}},
+      {"a Matrix Market file",
+       edges(),
+       "%%MatrixMarket matrix coordinate real symmetric\n% c\n5 5 4\n2 1 1.5\n3 1 2\n3 3 1\n"
+       "4 2 1\n",
+       {0, 0, 1, 6, false},
+       58},
+      {"both directions, --distinct", distinct(edges()), "1 2\n2 1\n2 3\n3 2\n1 2\n4 5\n", {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -130,6 +150,10 @@ TEST(InParts, EveryCutReadsTheNetworkAndItsNotesAsAWholeReading) {
       for (const std::vector<std::int64_t>& cuts : every_cut(c.text, skipped)) {
         SCOPED_TRACE(::testing::PrintToString(cuts) + " after " + std::to_string(skipped));
         prieteni::Reading reading = prieteni::read_in_parts(file.file(), c.options, cuts, nullptr);
+        if (!cuts.empty() && static_cast<std::size_t>(cuts[0] - skipped) < c.first_part_at_least) {
+          EXPECT_FALSE(reading.net.has_value());
+          continue;
+        }
         ASSERT_TRUE(reading.net.has_value());
         EXPECT_EQ(reading.parts, cuts.size() + 1);
         const Findings& found = reading.found;
@@ -140,6 +164,10 @@ TEST(InParts, EveryCutReadsTheNetworkAndItsNotesAsAWholeReading) {
         EXPECT_EQ(found.self_pairs.count, c.notes.self_pairs);
         EXPECT_EQ(found.self_pairs.first_line, c.notes.self_pairs_line);
         EXPECT_EQ(found.zero_outside, c.notes.zero_outside);
+        // Every note a whole reading writes: column names, Matrix Market
+        // entries, repeats.
+        const std::string said = prieteni::warnings(found, c.options);
+        EXPECT_EQ(said.empty() ? said : "\r\n" + said, run_on(c.text, c.options).err);
       }
     }
   }
