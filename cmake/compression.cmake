@@ -6,10 +6,11 @@
 # without any.
 option(PRIETENI_COMPRESSION "Read gzip, bzip2, xz and zstd files through their libraries" ON)
 
-# prieteni_find_codec(NAME HEADER LIBRARY [TESTS_ONLY]): links NAME's
+# prieteni_find_codec(NAME HEADER LIBRARY WHAT [TESTS_ONLY]): links NAME's
 # library into prieteni_core and defines PRIETENI_HAVE_NAME, where both are
-# found; with TESTS_ONLY, for the tests alone.
-function(prieteni_find_codec name header library)
+# found; with TESTS_ONLY, for the tests alone. WHAT is what the program
+# reads through it.
+function(prieteni_find_codec name header library what)
   if(NOT PRIETENI_COMPRESSION)
     return()
   endif()
@@ -28,7 +29,7 @@ function(prieteni_find_codec name header library)
     set_property(GLOBAL APPEND PROPERTY PRIETENI_CODEC_INCLUDES ${PRIETENI_${name}_INCLUDE})
     set_property(GLOBAL APPEND PROPERTY PRIETENI_CODEC_LIBRARIES ${PRIETENI_${name}_LIBRARY})
   else()
-    message(WARNING "${header} or lib${library} is missing: prieteni will not read ${name} files")
+    message(WARNING "${header} or lib${library} is missing: prieteni will not read ${what}")
   endif()
 endfunction()
 
@@ -36,13 +37,13 @@ endfunction()
 if(WIN32)
   set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
 endif()
-prieteni_find_codec(ISAL isa-l/igzip_lib.h isal)
+prieteni_find_codec(ISAL isa-l/igzip_lib.h isal "gzip files through ISA-L (zlib, if found, instead)")
 if(PRIETENI_ISAL_INCLUDE AND PRIETENI_ISAL_LIBRARY)
   # The tests make gzip files through zlib.
-  prieteni_find_codec(ZLIB zlib.h z TESTS_ONLY)
+  prieteni_find_codec(ZLIB zlib.h z "the tests' gzip files" TESTS_ONLY)
 else()
-  prieteni_find_codec(ZLIB zlib.h z)
+  prieteni_find_codec(ZLIB zlib.h z "gzip files")
 endif()
-prieteni_find_codec(BZIP2 bzlib.h bz2)
-prieteni_find_codec(LZMA lzma.h lzma)
-prieteni_find_codec(ZSTD zstd.h zstd)
+prieteni_find_codec(BZIP2 bzlib.h bz2 "bzip2 files")
+prieteni_find_codec(LZMA lzma.h lzma "xz files")
+prieteni_find_codec(ZSTD zstd.h zstd "zstd files")

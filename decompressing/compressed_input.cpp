@@ -21,18 +21,14 @@ CompressedInput::CompressedInput(BlockInput& source, Format format,
 }
 
 CompressedInput::~CompressedInput() {
-  {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = true;
-  }
-  changed_.notify_all();
+  meeting_.locked([this] { stopping_ = true; });
   thread_.join();
 }
 
 std::optional<Damage> CompressedInput::damage() const {
-  const std::lock_guard<std::mutex> lock(mutex_);
-  if (threaded_ && !finished_) return std::nullopt;
-  if (end_ != End::kDamaged && end_ != End::kCutShort) return std::nullopt;
+  bool ended = false;
+  meeting_.locked([&] { ended = !threaded_ || finished_; });
+  if (!ended || (end_ != End::kDamaged && end_ != End::kCutShort)) return std::nullopt;
   return Damage{end_ == End::kDamaged ? Damage::Kind::kDamaged : Damage::Kind::kCutShort, format_,
                 end_offset_};
 }
@@ -92,21 +88,19 @@ bool CompressedInput::fill(Block& block) {
 
 void CompressedInput::decode_ahead() {
   for (bool more = true; more;) {
-    std::size_t i = 0;
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      changed_.wait(lock, [this] { return stopping_ || !free_.empty(); });
-      if (stopping_) return;
-      i = free_.front();
-      free_.pop_front();
-    }
-    more = fill(blocks_[i]);
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      full_.push_back(i);
+    std::optional<std::size_t> i;
+    meeting_.wait([this] { return stopping_ || !free_.empty(); },
+                  [&] {
+                    if (stopping_) return;
+                    i = free_.front();
+                    free_.pop_front();
+                  });
+    if (!i) return;
+    more = fill(blocks_[*i]);
+    meeting_.locked([&] {
+      full_.push_back(*i);
       finished_ = !more;
-    }
-    changed_.notify_all();
+    });
   }
 }
 
@@ -122,22 +116,21 @@ void CompressedInput::drain() {
 CompressedInput::int_type CompressedInput::underflow() {
   for (;;) {
     std::optional<std::size_t> next;
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
+    meeting_.locked([this] {
       if (held_) free_.push_back(*std::exchange(held_, std::nullopt));
-      if (threaded_) {
-        changed_.notify_all();
-        changed_.wait(lock, [this] { return finished_ || !full_.empty(); });
-        if (!full_.empty()) {
-          next = full_.front();
-          full_.pop_front();
-        }
-      } else if (end_ == End::kNotYet) {
-        next = free_.front();
-        free_.pop_front();
-        lock.unlock();
-        fill(blocks_[*next]);
-      }
+    });
+    if (threaded_) {
+      meeting_.wait([this] { return finished_ || !full_.empty(); },
+                    [&] {
+                      if (full_.empty()) return;
+                      next = full_.front();
+                      full_.pop_front();
+                    });
+    } else if (end_ == End::kNotYet) {
+      // Decoded here, when it is asked for: no thread shares the blocks.
+      next = free_.front();
+      free_.pop_front();
+      fill(blocks_[*next]);
     }
     if (!next) break;
     held_ = next;

@@ -3,13 +3,11 @@
 #ifndef PRIETENI_DECOMPRESSING_COMPRESSED_INPUT_H_
 #define PRIETENI_DECOMPRESSING_COMPRESSED_INPUT_H_
 
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -99,14 +97,13 @@ class CompressedInput final : public BlockInput {
   std::int64_t end_offset_ = 0;  // where it was damaged or cut short
   std::exception_ptr thrown_;
 
-  // Shared by the two sides, under mutex_.
+  // Shared by the two sides, under meeting_'s lock.
   std::vector<Block> blocks_;
   std::deque<std::size_t> free_;
   std::deque<std::size_t> full_;
   bool finished_ = false;  // the decoding thread put its last block
   bool stopping_ = false;  // the reader wants no more
-  mutable std::mutex mutex_;
-  std::condition_variable changed_;
+  mutable Meeting meeting_;
 
   // The reader's side.
   std::optional<std::size_t> held_;  // the block the reader takes from

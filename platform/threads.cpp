@@ -2,6 +2,7 @@
 // where it has not.
 #include "platform/threads.h"
 
+#include <cassert>
 #include <exception>
 #include <utility>
 #include <vector>
@@ -19,6 +20,8 @@
 #if defined(__GLIBCXX__) && !defined(_GLIBCXX_HAS_GTHREADS)
 #define PRIETENI_NO_THREADS 1
 #else
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #endif
 
@@ -102,6 +105,46 @@ void run_together(std::size_t parts, const std::function<void(std::size_t)>& wor
     if (e) std::rethrow_exception(e);
   }
 }
+
+#ifdef PRIETENI_NO_THREADS
+struct Meeting::State {};
+
+Meeting::Meeting() = default;
+Meeting::~Meeting() = default;
+
+void Meeting::locked(const std::function<void()>& change) { change(); }
+
+void Meeting::wait(const std::function<bool()>& ready, const std::function<void()>& then) {
+  assert(ready());
+  static_cast<void>(ready);
+  then();
+}
+#else
+struct Meeting::State {
+  std::mutex mutex;
+  std::condition_variable changed;
+};
+
+Meeting::Meeting() : state_(std::make_unique<State>()) {}
+Meeting::~Meeting() = default;
+
+void Meeting::locked(const std::function<void()>& change) {
+  {
+    const std::lock_guard<std::mutex> lock(state_->mutex);
+    change();
+  }
+  state_->changed.notify_all();
+}
+
+void Meeting::wait(const std::function<bool()>& ready, const std::function<void()>& then) {
+  {
+    std::unique_lock<std::mutex> lock(state_->mutex);
+    state_->changed.wait(lock, ready);
+    then();
+  }
+  state_->changed.notify_all();
+}
+#endif
 
 #ifdef PRIETENI_NO_THREADS
 struct Companion::Thread {};

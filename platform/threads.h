@@ -21,6 +21,28 @@ std::size_t processors();
 // order of parts, when several are.
 void run_together(std::size_t parts, const std::function<void(std::size_t)>& work);
 
+// A lock, and a condition to wait on under it, for what a Companion and
+// the caller share. Where the toolchain has no threads, no Companion
+// starts and nothing is shared: the lock is none, and a wait that would
+// block is a fault.
+class Meeting {
+ public:
+  Meeting();
+  Meeting(const Meeting&) = delete;
+  Meeting& operator=(const Meeting&) = delete;
+  ~Meeting();
+
+  // Runs `change` under the lock, then wakes whoever waits.
+  void locked(const std::function<void()>& change);
+  // Waits until ready(), asked under the lock, then runs `then` under it,
+  // and wakes whoever waits.
+  void wait(const std::function<bool()>& ready, const std::function<void()>& then);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
 // One piece of work on a thread of its own, beside the caller's.
 class Companion {
  public:
