@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstring>
 #include <ios>
+#include <new>
 #include <string_view>
 #include <utility>
 
@@ -13,10 +14,7 @@ CompressedInput::CompressedInput(BlockInput& source, Format format,
                                  std::unique_ptr<Decoder> decoder)
     : source_(source), format_(format), decoder_(std::move(decoder)), blocks_(kBlocks) {
   assert(decoder_ != nullptr);
-  for (std::size_t i = 0; i < kBlocks; ++i) {
-    blocks_[i].bytes = std::make_unique<char[]>(kBlockSize + kPadding);
-    free_.push_back(i);
-  }
+  for (std::size_t i = 0; i < kBlocks; ++i) free_.push_back(i);
   threaded_ = thread_.start([this] { decode_ahead(); });
 }
 
@@ -42,6 +40,15 @@ bool CompressedInput::take_input() {
 }
 
 bool CompressedInput::fill(Block& block) {
+  try {
+    // Taken when first filled: a small input takes one block.
+    if (!block.bytes) block.bytes = std::make_unique<char[]>(kBlockSize + kPadding);
+  } catch (const std::bad_alloc&) {
+    thrown_ = std::current_exception();
+    end_ = End::kThrown;
+    block.size = 0;
+    return false;
+  }
   char* const first = block.bytes.get();
   char* out = first;
   char* const out_end = first + kBlockSize;

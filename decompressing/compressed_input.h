@@ -34,7 +34,8 @@ struct Damage {
 // kBlockSize bytes, each followed by a '\0' and padding, as every
 // BlockInput. A thread of its own decodes up to kBlocks blocks ahead of the
 // reader; where there is no thread to be had, each block is decoded when it
-// is asked for. Memory: kBlocks blocks, 4 MiB, and the library's own state
+// is asked for. Memory: up to kBlocks blocks, 4 MiB, each taken when it is
+// first filled, and the library's own state
 // (zlib some 45 KiB; bzip2 up to 3.7 MiB; xz up to the stream's dictionary,
 // 8 MiB at xz's default level, 64 MiB at -9; zstd up to its window, 8 MiB at
 // its usual levels). The blocks' input_bytes() are compressed bytes.

@@ -1,5 +1,6 @@
 // Edge-list mode: a network read as collections publish it.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -134,21 +135,25 @@ bool read_start(TokenReader& reader, EdgesRead& read) {
   read.banner = true;
   // The size line: rows, columns, entries. None at all: an empty list.
   if (!reader.start_line()) return true;
-  MatrixSize size;
-  std::int32_t* const numbers[] = {&size.rows, &size.columns, &size.entries};
-  for (std::int32_t* number : numbers) {
-    const bool on_line = number == numbers[0] || reader.on_this_line();
+  // Rows, columns and entries.
+  std::array<std::int32_t, 3> numbers{};
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    const bool on_line = i == 0 || reader.on_this_line();
     if (!on_line && reader.stop() != Stop::kNotStopped && reader.stop() != Stop::kInputEnded) {
       return true;  // the input failed: said as such
     }
-    const Scan scan = on_line ? reader.read(*number) : Scan::kRefused;
+    const Scan scan = on_line ? reader.read(numbers[i]) : Scan::kRefused;
     if (scan == Scan::kStopped) return true;
-    if (scan == Scan::kRefused || *number < 0) {
+    if (scan == Scan::kRefused || numbers[i] < 0) {
       // Named at the token refused, or at the last one when the line ends.
       read.refusal = Refusal{Refusal::Kind::kSizeLine, Subject::kSize, 0, reader.last_token(), 0};
       return false;
     }
   }
+  MatrixSize size;
+  size.rows = numbers[0];
+  size.columns = numbers[1];
+  size.entries = numbers[2];
   size.entries_token = reader.last_token();
   reader.skip_line();
   read.found.matrix = size;

@@ -132,9 +132,9 @@ bool TokenReader::refill() {
   }
   if (meter_ != nullptr) {
     // The input's own bytes: compressed bytes, where the blocks are decoded.
-    const std::int64_t read = blocks_ != nullptr ? blocks_->input_bytes() : metered_ + got;
-    meter_->bytes_read(read - metered_, drawing_);
-    metered_ = read;
+    const std::int64_t input_read = blocks_ != nullptr ? blocks_->input_bytes() : metered_ + got;
+    meter_->bytes_read(input_read - metered_, drawing_);
+    metered_ = input_read;
   }
   token_start_ = nullptr;
   held_from_ += end_ - base_;
