@@ -137,7 +137,11 @@ bool check(const std::string& input, const prieteni::Options& options) {
 // with a byte of the compressed file changed: no report, or the same one.
 void check_compressed(const std::string& input, const prieteni::Options& options) {
   const prieteni::Format format = prieteni_test::kFormats[input.size() % 4];
-  if (!prieteni::can_decode(format)) return;
+  // Bytes that start as a compressed file does are read as one: unpacked,
+  // they would be read as text.
+  if (!prieteni::can_decode(format) || prieteni::format_of(input) != prieteni::Format::kPlain) {
+    return;
+  }
   std::string packed = prieteni_test::compressed(input, format);
   if (packed.empty()) return;
   const prieteni_test::TemporaryFile plain_file(input);
