@@ -163,9 +163,9 @@ median = {name: statistics.median(t) for name, t in times.items()}
 print(f"{os.path.getsize(edges) / 1e9:.2f} GB of edges, k = 10, to /dev/null; wall seconds, "
       "median of 5 alternating rounds")
 for name, command in commands.items():
-    size = os.path.getsize(command[-1]) if command[-1].startswith(edges) else 0
+    size = f"{os.path.getsize(command[-1]) / 1e6:8.0f} MB" if command[0] == prieteni else " " * 11
     peak = f"{peak_kib(command) / 1024:7.1f} MiB" if command[0] == prieteni else ""
-    print(f"  {name:24} {median[name]:7.2f} s  {size / 1e6:8.0f} MB  {peak}")
+    print(f"  {name:24} {median[name]:7.2f} s  {size}  {peak}")
 piped = median["zcat f.gz | prieteni"]
 print(f"gzip against zcat | prieteni: {median['gzip'] / piped:.2f} (aim: at most 0.5)")
 print(f"zstd against the plain file on one thread: "
