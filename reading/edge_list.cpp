@@ -204,9 +204,8 @@ EdgesRead read_edge_lines(TokenReader& reader, const Options& options, bool at_s
   const std::int32_t first = options.first_user;
   // Held apart from the relations they could alias; with the users not
   // given, none is above the highest read, or a Matrix Market file's size.
-  const std::int32_t last = options.users.value_or(
-      read.found.matrix ? std::max(read.found.matrix->rows, read.found.matrix->columns)
-                        : 2147483647);
+  const std::int32_t last =
+      options.users.value_or(read.found.matrix ? users_of(*read.found.matrix) : 2147483647);
   // A first line of column names: where no Matrix Market size line is.
   bool header_allowed = at_start && !read.found.matrix;
   const auto refuse = [&](Refusal::Kind kind, Subject subject) {
@@ -266,17 +265,18 @@ Distinct keep_distinct(RelationTable& p, std::int32_t n) {
   return passed_over;
 }
 
-std::optional<Refusal> note_pairs(Findings& found, std::int64_t pairs, const Options& options) {
-  found.pairs = pairs;
-  if (!options.strict || !found.matrix || found.matrix->entries == pairs) return std::nullopt;
+std::optional<Refusal> note_pairs(Findings& found, std::size_t relations, const Options& options) {
+  found.pairs = static_cast<std::int64_t>(relations) + found.self_pairs.count;
+  if (!options.strict || !found.matrix || found.matrix->entries == found.pairs) {
+    return std::nullopt;
+  }
   return Refusal{Refusal::Kind::kEntriesDiffer, Subject::kSize, 0, found.matrix->entries_token,
-                 pairs};
+                 found.pairs};
 }
 
 Network edge_network(RelationTable p, std::int32_t highest, const Options& options,
                      Findings& found) {
-  const std::int32_t n = options.users.value_or(
-      found.matrix ? std::max(found.matrix->rows, found.matrix->columns) : highest);
+  const std::int32_t n = options.users.value_or(found.matrix ? users_of(*found.matrix) : highest);
   if (options.distinct) {
     // The relations with an end outside were noted as read: less the
     // repeats, as in the file with its repeats taken out. The first of them
@@ -295,8 +295,7 @@ Reading read_edge_list(TokenReader& reader, const Options& options) {
   reading.refusal = std::move(read.refusal);
   reading.stop = reader.stop();
   if (read.complete) {
-    const auto pairs = static_cast<std::int64_t>(read.p.size()) + reading.found.self_pairs.count;
-    if (std::optional<Refusal> differ = note_pairs(reading.found, pairs, options)) {
+    if (std::optional<Refusal> differ = note_pairs(reading.found, read.p.size(), options)) {
       reading.refusal = std::move(differ);
       return reading;
     }

@@ -348,12 +348,10 @@ std::optional<Network> read_edge_parts(const RegularFile& file, const Options& o
   }
   // The parts after the first do not know a Matrix Market file's size: a
   // user past it, or --strict, is left to the reading whole.
-  if (found.matrix && !options.users &&
-      (options.strict || highest > std::max(found.matrix->rows, found.matrix->columns))) {
+  if (found.matrix && !options.users && (options.strict || highest > users_of(*found.matrix))) {
     return std::nullopt;
   }
-  const auto pairs = static_cast<std::int64_t>(all.size()) + found.self_pairs.count;
-  if (note_pairs(found, pairs, options)) return std::nullopt;
+  if (note_pairs(found, all.size(), options)) return std::nullopt;
   return edge_network(std::move(all), highest, options, found);
 }
 

@@ -60,6 +60,12 @@ struct MatrixSize {
   Token entries_token;  // where the entries are given
 };
 
+// The users a Matrix Market size line gives: the larger of rows and
+// columns.
+inline std::int32_t users_of(const MatrixSize& size) {
+  return size.rows > size.columns ? size.rows : size.columns;
+}
+
 // The relations of one kind left out of the counts, in part or whole.
 struct LeftOut {
   std::int64_t count = 0;
@@ -178,10 +184,10 @@ struct EdgesRead {
 // line, and a first line of column names may stand.
 EdgesRead read_edge_lines(TokenReader& reader, const Options& options, bool at_start = true);
 
-// Notes the pairs an edge list held, `pairs`, self pairs too. With
-// --strict, a Matrix Market file whose pairs are not the entries its size
-// line gives is refused: the refusal.
-std::optional<Refusal> note_pairs(Findings& found, std::int64_t pairs, const Options& options);
+// Notes the pairs an edge list held: its `relations` and the self pairs
+// `found` passed over. With --strict, a Matrix Market file whose pairs are
+// not the entries its size line gives is refused: the refusal.
+std::optional<Refusal> note_pairs(Findings& found, std::size_t relations, const Options& options);
 
 // The network of the relations `p` of an edge list, read as `options` say
 // with what `found` noted, the highest user among them `highest`: of the

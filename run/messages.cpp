@@ -1,7 +1,6 @@
 // Every text the program writes on standard error about a run.
 #include "run/messages.h"
 
-#include <algorithm>
 #include <cassert>
 #include <cstdint>
 #include <optional>
@@ -36,7 +35,7 @@ std::string users_named(const Options& options, const Findings& found) {
   } else if (options.users) {
     last = std::int64_t{*options.users} + first - 1;
   } else if (found.matrix) {
-    last = std::int64_t{std::max(found.matrix->rows, found.matrix->columns)} + first - 1;
+    last = std::int64_t{users_of(*found.matrix)} + first - 1;
   }
   const std::string from = "de la " + std::to_string(first);
   if (!last) return from + " in sus";
