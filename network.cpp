@@ -19,6 +19,7 @@ Storage storage_for(std::int32_t n, std::int64_t m) {
 }
 
 Network Network::from_relations(std::int32_t n, std::int32_t k, RelationTable p) {
+  if (p.sends()) return {n, k, std::move(p)};
   assert(p.size() < (std::size_t{1} << 32));
   const auto m = static_cast<std::int64_t>(p.size());
   Network net(n, k, m);

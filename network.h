@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <variant>
 
 #include "storage/buffers.h"
@@ -18,6 +19,11 @@ namespace prieteni {
 inline bool in_one_to(std::int32_t n, std::int32_t u) {
   return static_cast<std::uint32_t>(u) - 1U < static_cast<std::uint32_t>(n < 0 ? 0 : n);
 }
+
+// The most relations a network read in one pass holds: as many as batch
+// mode can announce. Counted as read, in two passes, an edge list may hold
+// more.
+inline constexpr std::size_t kMostRelations = 2147483647;
 
 // How the network is stored, and so how its reports count friends. Both
 // ways write the same bytes.
@@ -76,18 +82,24 @@ class Network {
         k_(k),
         kept_(way == Storage::kTables ? Kept(RelationTable()) : Kept(GroupedEnds())) {}
 
+  // A network of n users and minimum k stored as tables, its relations
+  // added to `p`, which may send them to an intake (counted as read).
+  Network(std::int32_t n, std::int32_t k, RelationTable p) : n_(n), k_(k), kept_(std::move(p)) {
+    std::get<RelationTable>(kept_).users_are(n);
+  }
+
   // A network of n users and minimum k with the relations `p`, read before
   // n was known, stored the way that takes less memory for them. Stored as
   // grouped ends, the relations' memory is given back a block at a time as
   // their ends are taken: no more than the ends take at the end.
-  // REQUIRES: fewer than 2^32 relations in `p`.
+  // REQUIRES: fewer than 2^32 relations in `p`, unless it sends them.
   static Network from_relations(std::int32_t n, std::int32_t k, RelationTable p);
 
   // Adds a relation, entered after those added before.
   // REQUIRES: fewer than 2^32 relations added.
   void add(const Relation& r) {
     if (auto* const p = std::get_if<RelationTable>(&kept_)) {
-      assert(p->size() < (std::size_t{1} << 32));
+      assert(p->sends() || p->size() < (std::size_t{1} << 32));
       p->push_back(r);
     } else {
       prieteni::add(*std::get_if<GroupedEnds>(&kept_), n_, r);
@@ -103,6 +115,12 @@ class Network {
   std::size_t relations() const {
     if (const auto* const p = std::get_if<RelationTable>(&kept_)) return p->size();
     return std::get<GroupedEnds>(kept_).relations;
+  }
+  // True when its relations were counted as read, in the first of two
+  // passes, rather than kept: only their number is.
+  bool counted_as_read() const {
+    const auto* const p = std::get_if<RelationTable>(&kept_);
+    return p != nullptr && p->sends();
   }
   // What is kept, for counting.
   Kept& kept() { return kept_; }

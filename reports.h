@@ -133,6 +133,7 @@ struct Figures {
   std::int64_t friends = 0;    // the friend counts added up
   std::int64_t most = 0;       // the largest friend count
   std::int32_t most_user = 0;  // the first user who has it; 0 when n <= 0
+  int readings = 1;            // how many times the input was read
 };
 
 // The figures of `tally`, of a network of `relations` relations.

@@ -5,11 +5,17 @@
 #include <cassert>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
 
 #ifdef __linux__
 #include <sys/mman.h>
 #include <sys/resource.h>
+#elif defined(_WIN32)
+#include <windows.h>
 #endif
 
 namespace prieteni {
@@ -27,6 +33,40 @@ bool address_space_is_short() {
   char mode = '0';
   policy >> mode;
   return mode == '2';
+}
+
+// The number after `key` on the line of `file` that starts with it, times
+// `unit`; nothing when there is no such line.
+std::optional<std::size_t> figure_in(const char* file, const std::string& key, std::size_t unit) {
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) {
+    if (line.compare(0, key.size(), key) != 0) continue;
+    try {
+      return static_cast<std::size_t>(std::stoull(line.substr(key.size()))) * unit;
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
+// What the control group of this process (cgroup v2) lets it take beyond
+// what the group holds: its memory.max less its memory.current; nothing
+// when it sets no limit.
+std::optional<std::size_t> left_in_cgroup() {
+  std::ifstream groups("/proc/self/cgroup");
+  std::string line;
+  // "0::/path", the unified hierarchy.
+  while (std::getline(groups, line) && line.compare(0, 3, "0::") != 0) {
+  }
+  if (line.compare(0, 3, "0::") != 0) return std::nullopt;
+  const std::string folder = "/sys/fs/cgroup" + line.substr(3);
+  std::ifstream max_file(folder + "/memory.max");
+  std::ifstream current_file(folder + "/memory.current");
+  std::size_t max = 0;
+  std::size_t current = 0;
+  if (!(max_file >> max) || !(current_file >> current)) return std::nullopt;  // "max": none
+  return max > current ? max - current : 0;
 }
 
 // `bytes` rounded up to whole huge pages.
@@ -143,6 +183,31 @@ void free_large(void* p, std::size_t bytes) noexcept {
   }
 #endif
   ::operator delete(p);
+}
+
+std::size_t memory_at_hand() {
+  std::size_t at_hand = std::numeric_limits<std::size_t>::max();
+  const auto at_most = [&at_hand](std::optional<std::size_t> bytes) {
+    if (bytes && *bytes < at_hand) at_hand = *bytes;
+  };
+#ifdef __linux__
+  at_most(figure_in("/proc/meminfo", "MemAvailable:", 1024));
+  at_most(left_in_cgroup());
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+    const std::size_t held = figure_in("/proc/self/status", "VmSize:", 1024).value_or(0);
+    const auto most = static_cast<std::size_t>(limit.rlim_cur);
+    at_most(most > held ? most - held : 0);
+  }
+#elif defined(_WIN32)
+  MEMORYSTATUSEX status{};
+  status.dwLength = sizeof status;
+  if (GlobalMemoryStatusEx(&status) != 0) {
+    at_most(static_cast<std::size_t>(status.ullAvailPhys));
+    at_most(static_cast<std::size_t>(status.ullAvailVirtual));
+  }
+#endif
+  return at_hand;
 }
 
 }  // namespace prieteni

@@ -33,6 +33,13 @@ void free_large(void* p, std::size_t bytes) noexcept;
 // REQUIRES: new_bytes >= bytes.
 void* grow_large(void* p, std::size_t bytes, std::size_t new_bytes);
 
+// The memory this process may still take, in bytes: the least of the
+// system's available memory, what the process's control group allows it
+// beyond what it holds, and what the address space limit (ulimit -v)
+// leaves; on Windows, the available physical memory and address space.
+// SIZE_MAX where none of them can be told.
+std::size_t memory_at_hand();
+
 // Asks for the cache line at `p` ahead of a write to it, where the compiler
 // offers a way to ask (GCC and Clang, and so MinGW-w64); elsewhere nothing.
 // A hint: it changes no result, and `p` need not be read or written.

@@ -184,12 +184,19 @@ class Questions {
   RelationNumber number_;
 };
 
+// An empty relation table that sends its relations to `intake`.
+RelationTable sent_to(Intake* intake) {
+  RelationTable p;
+  p.send_to(intake);
+  return p;
+}
+
 // Reads n, m, k, then the m relations, refusing a user paired with himself.
 // The network once every answer is in; nothing when reading stopped, or
 // batch mode refused an answer, before that.
 template <Mode kMode>
 std::optional<Network> read_network(Questions<kMode>& answers, const Options& options,
-                                    Findings& found) {
+                                    Findings& found, Intake* intake) {
   constexpr bool kBatch = Questions<kMode>::kBatch;
   // Batch mode's options, held here, where the loop keeps them in
   // registers: on a million relations the checks below take 20 M of batch
@@ -210,7 +217,9 @@ std::optional<Network> read_network(Questions<kMode>& answers, const Options& op
     found.declared_users = n;
     found.announced = m;
   }
-  Network net(n, k, m);
+  Network net = intake != nullptr && (storage_for(n, m) == Storage::kTables || !intake->keeps(0))
+                    ? Network(n, k, sent_to(intake))
+                    : Network(n, k, m);
   for (std::int32_t i = 0; i < m;) {
     Relation r{};
     if (!answers.ask(kFirstUser, i + 1, r[0]) ||
@@ -235,16 +244,16 @@ std::optional<Network> read_network(Questions<kMode>& answers, const Options& op
 
 }  // namespace
 
-Reading read_answers(TokenReader& reader, Output& out, const Options& options) {
+Reading read_answers(TokenReader& reader, Output& out, const Options& options, Intake* intake) {
   Reading reading;
   if (options.mode == Mode::kBatch) {
     reader.skip_byte_order_mark();
     Questions<Mode::kBatch> batch(reader, out, options, reading);
-    reading.net = read_network(batch, options, reading.found);
+    reading.net = read_network(batch, options, reading.found, intake);
   } else {
     assert(options.mode == Mode::kDialogue);
     Questions<Mode::kDialogue> dialogue(reader, out, options, reading);
-    reading.net = read_network(dialogue, options, reading.found);
+    reading.net = read_network(dialogue, options, reading.found, nullptr);
   }
   if (!reading.net) {
     reading.stop = reader.stop();

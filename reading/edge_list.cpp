@@ -39,7 +39,7 @@ bool take(EdgesRead& read, std::int32_t a, std::int32_t b, bool from_zero, std::
   }
   Relation r{a, b};
   count_as_read(r, last, from_zero, read.found, line_of_last_token(reader));
-  if (read.p.size() == kMostRelations) return false;
+  if (read.p.size() == kMostRelations && !read.p.sends()) return false;
   read.highest = larger(read.highest, larger(r[0], r[1]));
   read.p.push_back(r);
   return true;
@@ -197,8 +197,10 @@ bool take_column_names(TokenReader& reader, const Line& refused, bool& allowed, 
 
 }  // namespace
 
-EdgesRead read_edge_lines(TokenReader& reader, const Options& options, bool at_start) {
+EdgesRead read_edge_lines(TokenReader& reader, const Options& options, bool at_start,
+                          Intake* intake) {
   EdgesRead read;
+  read.p.send_to(intake);
   reader.separate_by_commas();
   if (at_start && !read_start(reader, read)) return read;
   const std::int32_t first = options.first_user;
@@ -206,6 +208,7 @@ EdgesRead read_edge_lines(TokenReader& reader, const Options& options, bool at_s
   // given, none is above the highest read, or a Matrix Market file's size.
   const std::int32_t last =
       options.users.value_or(read.found.matrix ? users_of(*read.found.matrix) : 2147483647);
+  read.p.users_are(last);
   // A first line of column names: where no Matrix Market size line is.
   bool header_allowed = at_start && !read.found.matrix;
   const auto refuse = [&](Refusal::Kind kind, Subject subject) {
@@ -288,8 +291,8 @@ Network edge_network(RelationTable p, std::int32_t highest, const Options& optio
   return Network::from_relations(n, options.k, std::move(p));
 }
 
-Reading read_edge_list(TokenReader& reader, const Options& options) {
-  EdgesRead read = read_edge_lines(reader, options);
+Reading read_edge_list(TokenReader& reader, const Options& options, Intake* intake) {
+  EdgesRead read = read_edge_lines(reader, options, true, intake);
   Reading reading;
   reading.found = read.found;
   reading.refusal = std::move(read.refusal);

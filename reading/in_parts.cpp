@@ -20,77 +20,21 @@
 #include "reading/in_parts.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cassert>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <ios>
 #include <new>
 #include <utility>
 
 #include "platform/threads.h"
+#include "reading/part_reader.h"
 #include "reading/token_reader.h"
 #include "writing/output.h"
 
 namespace prieteni {
 
 namespace {
-
-// What the parts read together share: whom they tell what they read, and
-// the first part that gave way, after which no part need be read on.
-class Together {
- public:
-  explicit Together(ReadMeter* meter) : meter_(meter) {}
-  ReadMeter* meter() const { return meter_; }
-
-  // Part i gave way: the parts after it stop.
-  void gave_way(std::size_t i) { lower_to(static_cast<std::int64_t>(i)); }
-  // Every part stops: the reading in parts gives way whole.
-  void stop_all() { lower_to(-1); }
-  // True when part i is to stop.
-  bool stops(std::size_t i) const {
-    return first_.load(std::memory_order_relaxed) < static_cast<std::int64_t>(i);
-  }
-
- private:
-  void lower_to(std::int64_t i) {
-    std::int64_t seen = first_.load(std::memory_order_relaxed);
-    while (i < seen && !first_.compare_exchange_weak(seen, i, std::memory_order_relaxed)) {
-    }
-  }
-
-  ReadMeter* meter_;
-  std::atomic<std::int64_t> first_{INT64_MAX};
-};
-
-// A reader of bytes [from, to) of a file: part `index` of those read
-// `together`, when given, telling their meter what it reads (as the drawing
-// reader for the first) and stopping once a part before it gave way. It has
-// no prompts to flush: its output goes nowhere.
-class PartReader {
- public:
-  PartReader(const RegularFile& file, std::int64_t from, std::int64_t to, Together* together,
-             std::size_t index)
-      : range_(file, from, to, stops(together, index)) {
-    if (together != nullptr && together->meter() != nullptr) {
-      reader_.report_to(*together->meter(), index == 0);
-    }
-  }
-  TokenReader& reader() { return reader_; }
-  // True when it stopped because a part before it gave way.
-  bool stopped() const { return range_.cut_short(); }
-
- private:
-  static std::function<bool()> stops(const Together* together, std::size_t index) {
-    if (together == nullptr) return {};
-    return [together, index] { return together->stops(index); };
-  }
-
-  FileRange range_;
-  Output out_;
-  TokenReader reader_{range_, out_};
-};
 
 // One part of the file, and what reading it found.
 struct Part {
@@ -159,7 +103,9 @@ std::optional<Header> read_header(const RegularFile& file) {
 // Reads a part of a batch input of n users: pairs of answers, each a
 // relation, the first alone when the part starts with a second user, the
 // last alone when the part ends inside a relation.
-void read_batch_part(TokenReader& reader, const Options& options, std::int32_t n, Part& part) {
+void read_batch_part(TokenReader& reader, const Options& options, std::int32_t n, Part& part,
+                     Intake* holding) {
+  part.p.send_to(holding);
   const std::int32_t first = options.first_user;
   const bool from_zero = first == 0;
   const bool strict = options.strict;
@@ -201,8 +147,9 @@ void read_batch_part(TokenReader& reader, const Options& options, std::int32_t n
 }
 
 // Reads a part of an edge list, the first at the start of the input.
-void read_edge_part(TokenReader& reader, const Options& options, bool first, Part& part) {
-  EdgesRead read = read_edge_lines(reader, options, first);
+void read_edge_part(TokenReader& reader, const Options& options, bool first, Part& part,
+                    Intake& holding) {
+  EdgesRead read = read_edge_lines(reader, options, first, &holding);
   if (!read.complete) return;
   part.found = read.found;
   part.p = std::move(read.p);
@@ -212,7 +159,7 @@ void read_edge_part(TokenReader& reader, const Options& options, bool first, Par
   part.complete = true;
 }
 
-// Reads `parts` together, part i by read(reader, parts[i]), each on a
+// Reads `parts` together, part i by read(reader, parts[i], holding), each on a
 // thread of its own: a part read to its end with nothing refused is
 // complete; one that is not stops the parts after it.
 template <typename Read>
@@ -222,7 +169,8 @@ void read_together(const RegularFile& file, std::vector<Part>& parts, Together& 
     Part& part = parts[i];
     try {
       PartReader source(file, part.from, part.to, &together, i);
-      read(source.reader(), part);
+      Holding holding(together);
+      read(source.reader(), part, holding);
       if (source.stopped()) part.complete = false;
     } catch (...) {
       // Memory ran out, or the file could not be read: no part goes on.
@@ -281,14 +229,14 @@ std::optional<RelationTable> join_batch(std::vector<Part>& parts, const Options&
 // header.
 std::optional<Network> read_batch_parts(const RegularFile& file, const Options& options,
                                         const std::vector<std::int64_t>& cuts, Findings& found,
-                                        ReadMeter* meter) {
+                                        ReadMeter* meter, std::size_t most_held) {
   const std::optional<Header> header = read_header(file);
   if (!header || storage_for(header->n, header->m) != Storage::kTables) return std::nullopt;
   if (meter != nullptr) meter->bytes_read(header->end - file.start, false);
   std::vector<Part> parts = parts_between(header->end, file.end, cuts);
-  Together together(meter);
-  read_together(file, parts, together, [&](TokenReader& reader, Part& part) {
-    read_batch_part(reader, options, header->n, part);
+  Together together(meter, most_held);
+  read_together(file, parts, together, [&](TokenReader& reader, Part& part, Intake& holding) {
+    read_batch_part(reader, options, header->n, part, &holding);
   });
   // The parts that start with the second user of a relation, read again
   // as such.
@@ -307,7 +255,7 @@ std::optional<Network> read_batch_parts(const RegularFile& file, const Options& 
     again_part.starts_with_second = true;
     part = std::move(again_part);
     PartReader source(file, part.from, part.to, nullptr, 0);
-    read_batch_part(source.reader(), options, header->n, part);
+    read_batch_part(source.reader(), options, header->n, part, nullptr);
   });
   if (!std::all_of(parts.begin(), parts.end(), [](const Part& part) { return part.complete; })) {
     return std::nullopt;
@@ -322,11 +270,12 @@ std::optional<Network> read_batch_parts(const RegularFile& file, const Options& 
 // Reads an edge list in the parts that start at the cuts.
 std::optional<Network> read_edge_parts(const RegularFile& file, const Options& options,
                                        const std::vector<std::int64_t>& cuts, Findings& found,
-                                       ReadMeter* meter, std::size_t most_relations) {
+                                       ReadMeter* meter, std::size_t most_held,
+                                       std::size_t most_relations) {
   std::vector<Part> parts = parts_between(file.start, file.end, cuts);
-  Together together(meter);
-  read_together(file, parts, together, [&](TokenReader& reader, Part& part) {
-    read_edge_part(reader, options, part.from == file.start, part);
+  Together together(meter, most_held);
+  read_together(file, parts, together, [&](TokenReader& reader, Part& part, Intake& holding) {
+    read_edge_part(reader, options, part.from == file.start, part, holding);
   });
   // What stands at the start of the file: in the first part; a Matrix
   // Market size line in another is left to the reading whole.
@@ -359,14 +308,15 @@ std::optional<Network> read_edge_parts(const RegularFile& file, const Options& o
 
 Reading read_in_parts(const RegularFile& file, const Options& options,
                       const std::vector<std::int64_t>& cuts, ReadMeter* meter,
-                      std::size_t most_relations) {
+                      std::size_t most_held, std::size_t most_relations) {
   assert(options.mode != Mode::kDialogue);
   assert(std::is_sorted(cuts.begin(), cuts.end()));
   Reading reading;
   try {
     reading.net = options.mode == Mode::kBatch
-                      ? read_batch_parts(file, options, cuts, reading.found, meter)
-                      : read_edge_parts(file, options, cuts, reading.found, meter, most_relations);
+                      ? read_batch_parts(file, options, cuts, reading.found, meter, most_held)
+                      : read_edge_parts(file, options, cuts, reading.found, meter, most_held,
+                                        most_relations);
   } catch (const std::bad_alloc&) {
     // Tried again on one thread, which needs less: the parts' memory is
     // given back by now.

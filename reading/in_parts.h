@@ -35,10 +35,13 @@ std::vector<std::int64_t> cuts_for(const RegularFile& file, std::size_t parts);
 // reading to name their place; a network stored as grouped ends takes no
 // more memory that way. An edge list's parts hold at most `most_relations`
 // together, as one reading does: more are left to the reading whole, which
-// names the line of the one too many.
+// names the line of the one too many. Parts that hold more than
+// `most_held` relations together give way too, for a reading that counts
+// them as it reads.
 // REQUIRES: options.mode is kBatch or kEdges; `cuts` in increasing order.
 Reading read_in_parts(const RegularFile& file, const Options& options,
                       const std::vector<std::int64_t>& cuts, ReadMeter* meter,
+                      std::size_t most_held = SIZE_MAX,
                       std::size_t most_relations = kMostRelations);
 
 }  // namespace prieteni

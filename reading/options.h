@@ -29,6 +29,18 @@ enum class Mode {
   kEdges,
 };
 
+// How many times a regular file is read.
+enum class Passes {
+  // Once, unless its relations would not fit the memory at hand: then
+  // twice.
+  kChosen,
+  // Once, its relations held until they are counted.
+  kOne,
+  // Twice, none of its relations held: first the friend counts, then the
+  // relations that count for report b.
+  kTwo,
+};
+
 // How a run reads and writes, beyond its mode.
 struct Options {
   Mode mode = Mode::kDialogue;
@@ -53,6 +65,9 @@ struct Options {
   // kEdges: each pair of users counted once, however often and in
   // whichever order the input gives it.
   bool distinct = false;
+  // kBatch, kEdges: how many times a regular file, or one compressed, is
+  // read; any other input is read once.
+  Passes passes = Passes::kChosen;
   // kBatch, kEdges: a few lines about the network on standard error after
   // the reports.
   bool summary = false;

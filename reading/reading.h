@@ -122,8 +122,6 @@ inline std::int32_t counted_as(std::int32_t u, std::int32_t first_user) {
   return v > 2147483647 ? -2147483647 - 1 : static_cast<std::int32_t>(v);
 }
 
-// The most relations a network holds: as many as batch mode can announce.
-inline constexpr std::size_t kMostRelations = 2147483647;
 
 // Notes one more relation of a kind left out, on line line_of() when it is
 // the first: the line is found only then.
@@ -163,7 +161,11 @@ void count_as_read(Relation& r, std::int32_t n, bool from_zero, Findings& found,
 // prompt on `out`, a refused one asked again; in batch mode no prompt, and
 // the first answer the dialogue would refuse, or anything after the last,
 // is the refusal.
-Reading read_answers(TokenReader& reader, Output& out, const Options& options);
+// In batch mode the relations of a network stored as tables go to
+// `intake`, when given, as their table fills (RelationTable::send_to()):
+// always when it keeps none, a network stored as grouped ends too.
+Reading read_answers(TokenReader& reader, Output& out, const Options& options,
+                     Intake* intake = nullptr);
 
 // The relations of an edge list as read, as the program counts their
 // users.
@@ -181,8 +183,11 @@ struct EdgesRead {
 // Reads the lines of an edge list as `options` say, from `reader` to the
 // end of its input or to a line refused; at the start of the input when
 // `at_start`, where a byte-order mark, a Matrix Market banner and size
-// line, and a first line of column names may stand.
-EdgesRead read_edge_lines(TokenReader& reader, const Options& options, bool at_start = true);
+// line, and a first line of column names may stand. The relations go to
+// `intake`, when given, as their table fills (RelationTable::send_to());
+// then an edge list may hold more than kMostRelations.
+EdgesRead read_edge_lines(TokenReader& reader, const Options& options, bool at_start = true,
+                          Intake* intake = nullptr);
 
 // Notes the pairs an edge list held: its `relations` and the self pairs
 // `found` passed over. With --strict, a Matrix Market file whose pairs are
@@ -208,8 +213,9 @@ struct Distinct {
 // first. Takes at most 8 bytes a relation more than `p` held, and a sort.
 Distinct keep_distinct(RelationTable& p, std::int32_t n);
 
-// Reads an edge list as `options` say.
-Reading read_edge_list(TokenReader& reader, const Options& options);
+// Reads an edge list as `options` say, its relations sent to `intake`,
+// when given, as read_edge_lines() does.
+Reading read_edge_list(TokenReader& reader, const Options& options, Intake* intake = nullptr);
 
 }  // namespace prieteni
 

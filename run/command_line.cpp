@@ -11,104 +11,17 @@
 
 #include "decompressing/formats.h"
 #include "platform/threads.h"
+#include "run/help_text.h"
 #include "run/messages.h"
 #include "writing/output.h"
-
-#ifndef PRIETENI_VERSION
-#error "PRIETENI_VERSION is set by the build, from project() in CMakeLists.txt"
-#endif
 
 namespace prieteni {
 
 namespace {
 
-// The usage text, a line at a time: each ends with the program's line break.
-constexpr std::string_view kHelp[] = {
-    "Folosire: prieteni",
-    "          prieteni -b [--first-user F] [--strict] [--table] [--summary] [-j N]",
-    "                   [-q] [FISIER]",
-    "          prieteni -e -k K [--users N] [--first-user F] [--strict] [--table]",
-    "                   [--distinct] [--summary] [-j N] [-q] [FISIER]",
-    "          prieteni -h | --help | --version",
-    "",
-    "Analizeaza o retea de prietenie. Scrie numarul de prieteni al fiecarui",
-    "utilizator (raportul a) si utilizatorii care iau parte la cel putin k",
-    "relatii intre utilizatori cu cel putin k prieteni fiecare (raportul b).",
-    "",
-    "Fara optiuni, programul intreaba la consola numarul de utilizatori,",
-    "numarul de relatii de prietenie, numarul minim de prieteni k si fiecare",
-    "relatie, ca pereche de numere de utilizator.",
-    "",
-    "  -b, --batch    citeste aceleasi raspunsuri, in aceeasi ordine, din FISIER",
-    "                 sau de la intrarea standard: n, m, k, apoi m perechi de",
-    "                 utilizatori, despartite de spatii, taburi sau linii noi;",
-    "                 scrie doar cele doua rapoarte; primul raspuns gresit",
-    "                 opreste programul, cu linia si coloana lui; dupa ultima",
-    "                 relatie nu poate urma nimic",
-    "  -e, --edges    citeste o lista de relatii, fara n, m si k: pe fiecare",
-    "                 linie doi utilizatori, despartiti de spatii, taburi,",
-    "                 virgule sau punct si virgula; coloanele de dupa ei",
-    "                 (ponderi, timpi) nu se citesc; o linie care incepe cu #",
-    "                 sau % este un comentariu; o prima linie fara numere este",
-    "                 capul de tabel; perechea unui utilizator cu el insusi se",
-    "                 sare; n este cel mai mare utilizator citit, m numarul de",
-    "                 perechi; un fisier Matrix Market coordinate da n pe linia",
-    "                 lui de dimensiuni",
-    "  -k, --min-friends K",
-    "                 numarul minim de prieteni, cu --edges",
-    "      --users N  numarul de utilizatori, cu --edges, in locul celui mai",
-    "                 mare utilizator citit",
-    "      --first-user F",
-    "                 primul utilizator: 1 (implicit) sau 0, cand utilizatorii",
-    "                 sunt numerotati de la 0; raportul a incepe atunci cu",
-    "                 utilizatorul 0",
-    "      --strict   o relatie cu un utilizator in afara celor n opreste",
-    "                 programul, cu linia si coloana ei; altfel se numara doar",
-    "                 pentru celalalt utilizator, iar dupa rapoarte un",
-    "                 avertisment spune cate au fost",
-    "      --table    in locul celor doua rapoarte, cate o linie pe utilizator:",
-    "                 numarul lui, numarul lui de prieteni si 1 sau 0 dupa cum",
-    "                 este sau nu in raportul b, despartite de taburi",
-    "      --distinct fiecare pereche de utilizatori se numara o data, oricat de",
-    "                 des si in orice ordine ar fi in fisier, cu --edges",
-    "      --summary  dupa rapoarte, la iesirea de erori, cateva linii despre",
-    "                 retea: utilizatori, relatii, ce a fost lasat deoparte,",
-    "                 raportul b, cel mai mare si numarul mediu de prieteni",
-    "  -j, --threads N",
-    "                 cate fire de executie citesc un fisier obisnuit, pe bucati,",
-    "                 si numara prietenii (implicit: procesoarele la care",
-    "                 programul are acces); 1 citeste fisierul ca pe o teava",
-    "  -q, --quiet    fara linia de progres pe care o scrie la un terminal, la",
-    "                 iesirea de erori, o rulare care tine mai mult de o secunda",
-    "  -h, --help     scrie acest text",
-    "      --version  scrie versiunea programului",
-    "",
-    "FISIER lipsa sau - inseamna intrarea standard. La un terminal, intrarea se",
-    "incheie cu Ctrl-D, pe Windows cu Ctrl-Z si Enter. Un fisier comprimat cu",
-    "gzip, bzip2, xz sau zstd se citeste asa cum este, dupa primii lui octeti;",
-    "un marcaj de ordine a octetilor (BOM) la inceput se sare.",
-    "",
-    "Starea la iesire: 0 cand rapoartele au fost scrise; 1 cand intrarea s-a",
-    "incheiat prea devreme, nu a putut fi citita, un raspuns a fost refuzat,",
-    "iesirea nu a putut fi scrisa sau memoria nu ajunge; 2 pentru o linie de",
-    "comanda gresita.",
-    "",
-    "Exemple: prieteni --batch retea.txt > rapoarte.txt",
-    "         prieteni --edges -k 10 --summary retea.txt.gz > rapoarte.txt",
-    "Mai multe: man prieteni",
-};
-
-constexpr std::string_view kVersion[] = {
-    "prieteni " PRIETENI_VERSION,
-    "Copyright (c) 2026 The prieteni developers",
-    "Licenta MIT: programul poate fi folosit, schimbat si dat mai departe",
-    "liber; nu are nicio garantie.",
-};
-
 // Writes `lines` on `out`, each followed by the line break; false when a
 // write failed.
-template <std::size_t kLines>
-bool write_lines(const std::string_view (&lines)[kLines], std::ostream& out) {
+bool write_lines(Lines lines, std::ostream& out) {
   Output written(out);
   for (const std::string_view line : lines) {
     written.text(line);
@@ -146,6 +59,7 @@ enum class Key {
   kStrict,
   kTable,
   kThreads,
+  kPasses,
   kQuiet,
   kDistinct,
   kSummary,
@@ -176,6 +90,7 @@ constexpr Spec kSpecs[] = {
     {"-j", "--threads", true, Belongs::kFileModes, Key::kThreads},
     {"", "--distinct", false, Belongs::kEdges, Key::kDistinct},
     {"", "--summary", false, Belongs::kFileModes, Key::kSummary},
+    {"", "--passes", true, Belongs::kFileModes, Key::kPasses},
     {"-q", "--quiet", false, Belongs::kFileModes, Key::kQuiet},
     {"-h", "--help", false, Belongs::kAny, Key::kHelpText},
     {"", "--version", false, Belongs::kAny, Key::kVersionText},
@@ -229,6 +144,12 @@ std::optional<std::string> take_value(Parsed& parsed, const Spec& spec, std::str
         return "optiunea " + quoted(name) + " ia un numar de la 1 in sus, nu " + quoted(given);
       }
       options.threads = static_cast<std::size_t>(number);
+      break;
+    case Key::kPasses:
+      if (number != 1 && number != 2) {
+        return R"(optiunea "--passes" ia valoarea 1 sau 2, nu )" + quoted(given);
+      }
+      options.passes = number == 1 ? Passes::kOne : Passes::kTwo;
       break;
     case Key::kUsers:
       options.users = number;
@@ -305,6 +226,9 @@ std::optional<std::string> fault_of(const Parsed& parsed) {
   }
   if (parsed.operands.size() > 1) {
     return "argument neasteptat " + quoted(parsed.operands[1]) + ": se citeste un singur fisier";
+  }
+  if (parsed.command.options.distinct && parsed.command.options.passes == Passes::kTwo) {
+    return R"("--distinct" tine relatiile in memorie: nu merge cu "--passes 2")";
   }
   if (parsed.edges && !parsed.minimum_given && !parsed.help && !parsed.version) {
     return R"("--edges" cere numarul minim de prieteni: -k K)";
@@ -384,7 +308,7 @@ int respond(const Command& command, std::ostream& out, std::ostream& errors) {
   }
   bool written = false;
   if (command.action == Command::Action::kHelp) {
-    written = write_lines(kHelp, out);
+    written = write_lines(help_text(), out);
   } else {
     // What this build decompresses, after the licence.
     const std::string_view decoded = formats_decoded();
@@ -392,7 +316,7 @@ int respond(const Command& command, std::ostream& out, std::ostream& errors) {
                                     ? std::string("Nu citeste fisiere comprimate.")
                                     : "Citeste fisiere comprimate cu " + std::string(decoded) + ".";
     const std::string_view lines[] = {formats};
-    written = write_lines(kVersion, out) && write_lines(lines, out);
+    written = write_lines(version_text(), out) && write_lines(Lines(lines), out);
   }
   return written ? 0 : end_early(errors, kOutputFailedMessage);
 }

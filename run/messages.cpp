@@ -124,6 +124,23 @@ std::string not_decoded(std::string_view name, Format format) {
          tool + " -dc, si dati programului rezultatul" + std::string(kNoReport);
 }
 
+std::string not_read_twice(std::string_view name) {
+  const Named input = input_named(name);
+  return input.name + " nu este un fisier obisnuit, care se poate citi de doua ori" +
+         R"( ("--passes 2"); dati programului un fisier, sau "--passes 1")" + std::string(kNoReport);
+}
+
+std::string changed_between_readings(std::string_view name) {
+  const Named input = input_named(name);
+  return input.name + " s-a schimbat intre cele doua citiri" + std::string(kNoReport);
+}
+
+std::string too_many_friends(std::int64_t user) {
+  return "Utilizatorul " + std::to_string(user) +
+         " are mai mult de 2147483647 de prieteni, cat poate numara programul" +
+         std::string(kNoReport);
+}
+
 std::string damaged(std::string_view name, const Damage& damage) {
   const Named input = input_named(name);
   std::string said = input.name + ", comprimat" + std::string(input.ending) + " cu " +
@@ -236,6 +253,7 @@ std::string summary(const Figures& figures, const Findings& found, const Options
   said += line(
       "  numarul mediu de prieteni",
       decimal(figures.users > 0 ? static_cast<double>(figures.friends) / figures.users : 0, 2));
+  said += line("  citiri ale intrarii", std::to_string(figures.readings));
   said += line("  timp", decimal(seconds, 2) + " s");
   return said;
 }

@@ -4,6 +4,7 @@
 #ifndef PRIETENI_RUN_MESSAGES_H_
 #define PRIETENI_RUN_MESSAGES_H_
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -46,6 +47,18 @@ std::string not_decoded(std::string_view name, Format format);
 // The input, `name` or standard input when `name` is empty, could not be
 // decoded: why, and where.
 std::string damaged(std::string_view name, const Damage& damage);
+
+// --passes 2, but the input, `name` or standard input when `name` is empty,
+// is not a file that can be read twice.
+std::string not_read_twice(std::string_view name);
+
+// The input, `name` or standard input when `name` is empty, read twice,
+// did not read the second time as it did the first.
+std::string changed_between_readings(std::string_view name);
+
+// User `user`, as the input numbers him, has more friends than a count
+// holds: 2147483647.
+std::string too_many_friends(std::int64_t user);
 
 // Why batch or edge-list mode refused its input, read as `options` say,
 // with what the reading noted: the place, the token and what it was read

@@ -81,7 +81,12 @@ void Progress::show(const std::string& whole) {
 
 void Progress::draw(Clock::time_point now) {
   due_ = now + kEvery;
-  show(line(read_.load(std::memory_order_relaxed), size_, seconds_between(start_, now)));
+  show(reading_ + line(read_.load(std::memory_order_relaxed), size_, seconds_between(start_, now)));
+}
+
+void Progress::reading_of_two(int which, Clock::time_point now) {
+  reading_ = "Citirea " + std::to_string(which) + " din 2: ";
+  if (which == 2) restart(now);
 }
 
 void Progress::now_counting(Clock::time_point now) {

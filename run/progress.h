@@ -60,6 +60,10 @@ class Progress final : public ReadMeter {
     start_ = now;
   }
 
+  // The input is read twice, and this is reading `which`, 1 or 2: the line
+  // says so; the second starts from the start of the input.
+  void reading_of_two(int which, Clock::time_point now = Clock::now());
+
   // Reading is done: a line that is shown says so, and that friends are
   // being counted.
   void now_counting(Clock::time_point now = Clock::now());
@@ -87,6 +91,7 @@ class Progress final : public ReadMeter {
   std::atomic<std::int64_t> read_{0};
   std::size_t width_;      // the widest line drawn: a column less than the terminal's
   std::size_t shown_ = 0;  // the length of the line on the terminal
+  std::string reading_;    // which reading of two, when there are two
 };
 
 }  // namespace prieteni

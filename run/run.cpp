@@ -2,6 +2,7 @@
 // how the run ended.
 #include "run/run.h"
 
+#include <cassert>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -11,8 +12,10 @@
 #include <string_view>
 #include <utility>
 
+#include "counting/two_passes.h"
 #include "decompressing/compressed_input.h"
 #include "decompressing/formats.h"
+#include "platform/memory.h"
 #include "platform/process.h"
 #include "reading/in_parts.h"
 #include "reading/reading.h"
@@ -20,6 +23,7 @@
 #include "reports.h"
 #include "run/messages.h"
 #include "run/progress.h"
+#include "run/source.h"
 #include "writing/output.h"
 
 namespace prieteni {
@@ -35,6 +39,9 @@ enum class Outcome {
   kOutputFailed,  // the output could not be written
   kOutOfMemory,   // memory ran out
   kNotDecoded,    // the input is compressed in a format this build does not read
+  kNotReadTwice,  // --passes 2 of an input that cannot be read twice
+  kChanged,       // read twice, the input did not read the same the second time
+  kTooManyFriends,  // a user with more friends than a count holds
 };
 
 // How a run ended, and what reading found.
@@ -46,6 +53,8 @@ struct Ending {
   std::optional<Damage> damage;
   // --summary: the network's figures, once its reports are written.
   Figures figures;
+  // kTooManyFriends: the user, as the input numbers him.
+  std::int64_t user = 0;
 };
 
 // The format of the input of batch or edge-list mode, from its first bytes;
@@ -70,10 +79,16 @@ bool shows_progress(const Options& options, const Input& input) {
 // Reads the network as `options` say: in batch or edge-list mode a regular
 // `file` in parts on options.threads threads; when a reading in parts gives
 // way, the file again, whole; anything else whole, from `reader`.
+//
+// The relations go to `counts`, when given, once they would not fit the
+// memory at hand (or at once): then the file is read in parts only while
+// they fit, and whole on one thread beyond.
 Reading read_network(const Input& input, const std::optional<RegularFile>& file,
-                     TokenReader& reader, Output& out, const Options& options, Progress* progress) {
-  if (file && options.threads > 1) {
-    Reading reading = read_in_parts(*file, options, cuts_for(*file, options.threads), progress);
+                     TokenReader& reader, Output& out, const Options& options, Progress* progress,
+                     FriendCounts* counts) {
+  if (file && options.threads > 1 && options.passes != Passes::kTwo) {
+    Reading reading = read_in_parts(*file, options, cuts_for(*file, options.threads), progress,
+                                    counts != nullptr ? counts->most_held() : SIZE_MAX);
     if (reading.net) {
       // Read with pread(), which moves no offset: left where reading the
       // file on one thread leaves it, at its end.
@@ -87,17 +102,14 @@ Reading read_network(const Input& input, const std::optional<RegularFile>& file,
     }
     if (progress != nullptr) progress->restart();
   }
-  if (options.mode == Mode::kEdges) return read_edge_list(reader, options);
-  return read_answers(reader, out, options);
+  if (options.mode == Mode::kEdges) return read_edge_list(reader, options, counts);
+  return read_answers(reader, out, options, counts);
 }
 
-// Tallies `net` on `threads` threads and writes the reports as `options`
-// say; the progress line, if any, says friends are counted, then goes.
-Figures write_reports_of(Network net, const Options& options, std::size_t threads, Output& out,
-                         std::optional<Progress>& progress) {
-  if (progress) progress->now_counting();
-  const auto relations = static_cast<std::int64_t>(net.relations());
-  const Tally tallied = tally(std::move(net), threads);
+// Writes the reports of `tallied`, a network of `relations` relations, as
+// `options` say, once the progress line, if any, is gone.
+Figures write_reports_of(const Tally& tallied, std::int64_t relations, const Options& options,
+                         Output& out, std::optional<Progress>& progress) {
   if (progress) progress->erase();
   if (options.table) {
     write_table(tallied, out, options.first_user);
@@ -108,27 +120,85 @@ Figures write_reports_of(Network net, const Options& options, std::size_t thread
   return options.summary ? figures_of(tallied, relations) : Figures();
 }
 
+// Tallies `net` on `threads` threads and writes the reports as `options`
+// say; the progress line, if any, says friends are counted, then goes.
+Figures write_reports_of(Network net, const Options& options, std::size_t threads, Output& out,
+                         std::optional<Progress>& progress) {
+  if (progress) progress->now_counting();
+  const auto relations = static_cast<std::int64_t>(net.relations());
+  const Tally tallied = tally(std::move(net), threads);
+  return write_reports_of(tallied, relations, options, out, progress);
+}
+
 // What happened while the network was read and its reports written.
 struct Events {
   bool complete = false;
   bool out_of_memory = false;
   bool output_failed = false;
+  bool changed = false;    // read twice, the input read otherwise the second time
+  bool too_many = false;   // a user with more friends than a count holds
 };
 
-// Reads the network through `reader` and writes its reports on `out`, as
+// Reads the network whole from `reader` as `options` say, the relations
+// sent to `intake`.
+Reading read_whole(TokenReader& reader, Output& out, const Options& options, Intake* intake) {
+  if (options.mode == Mode::kEdges) return read_edge_list(reader, options, intake);
+  return read_answers(reader, out, options, intake);
+}
+
+// Ends a reading in two passes, whose first counted the friends of `net`
+// in `counts`: reads the input of `source` again for report b, where k >=
+// 1, then writes the reports.
+void read_twice(Network& net, FriendCounts& counts, Source& source, Output& out,
+                const Options& options, std::optional<Progress>& progress, Ending& ending,
+                Events& events) {
+  std::get<RelationTable>(net.kept()).send_rest();
+  if (const std::optional<std::int32_t> user = counts.too_many()) {
+    ending.user = std::int64_t{*user} - 1 + options.first_user;
+    events.too_many = true;
+    return;
+  }
+  const std::int32_t n = net.n();
+  const std::int32_t k = net.k();
+  LargeVector<std::int32_t> tables = counts.tables(n);
+  if (k >= 1) {
+    if (progress) progress->reading_of_two(2);
+    QualifyingCounts qualifying(n, k, tables);
+    events.changed = !source.reopen();
+    if (events.changed) return;
+    Reading again = read_whole(source.reader(), out, options, &qualifying);
+    events.changed = !again.net || again.net->relations() != net.relations();
+    if (events.changed) return;
+    if (auto* const p = std::get_if<RelationTable>(&again.net->kept())) p->send_rest();
+  }
+  if (progress) progress->now_counting();
+  const Tally tallied(n, k, std::move(tables));
+  ending.figures = write_reports_of(tallied, static_cast<std::int64_t>(net.relations()), options,
+                                    out, progress);
+  ending.figures.readings = k >= 1 ? 2 : 1;
+  events.complete = true;
+}
+
+// Reads the network from `source` and writes its reports on `out`, as
 // `options` say: a network read in parts that memory cannot hold is read
-// again, and counted, on one thread.
-void read_and_write(const Input& input, const std::optional<RegularFile>& file, TokenReader& reader,
-                    Output& out, const Options& options, std::optional<Progress>& progress,
-                    Ending& ending, Events& events) {
+// again, and counted, on one thread; one whose relations went to `counts`
+// is read twice.
+void read_and_write(const Input& input, const std::optional<RegularFile>& file, Source& source,
+                    Output& out, const Options& options, FriendCounts* counts,
+                    std::optional<Progress>& progress, Ending& ending, Events& events) {
   Options as_read = options;
   for (bool again = true; again;) {
     again = false;
     try {
-      ending.reading =
-          read_network(input, file, reader, out, as_read, progress ? &*progress : nullptr);
+      ending.reading = read_network(input, file, source.reader(), out, as_read,
+                                    progress ? &*progress : nullptr, counts);
       if (!ending.reading.net) return;
       std::optional<Network> net = std::exchange(ending.reading.net, std::nullopt);
+      if (net->counted_as_read()) {
+        assert(counts != nullptr);
+        read_twice(*net, *counts, source, out, as_read, progress, ending, events);
+        return;
+      }
       ending.figures =
           write_reports_of(std::move(*net), as_read, ending.reading.parts, out, progress);
       events.complete = true;
@@ -148,12 +218,15 @@ void read_and_write(const Input& input, const std::optional<RegularFile>& file, 
 
 // How a run ends, from what happened: of what may go wrong, the first that
 // applies decides: a failed write (nobody saw what came after it), then
-// memory that ran out, then damaged compressed input, then a refused
+// memory that ran out, then a user with too many friends, an input that
+// changed between its readings, damaged compressed input, then a refused
 // answer or why reading stopped.
 Outcome outcome_of(const Events& events, const Ending& ending) {
   const Reading& reading = ending.reading;
   if (events.output_failed) return Outcome::kOutputFailed;
   if (events.out_of_memory) return Outcome::kOutOfMemory;
+  if (events.too_many) return Outcome::kTooManyFriends;
+  if (events.changed) return Outcome::kChanged;
   if (events.complete) return Outcome::kComplete;
   if (ending.damage) return Outcome::kInputFailed;
   if (reading.refusal) return Outcome::kRefused;
@@ -169,10 +242,15 @@ Ending read_and_report(const Input& input, std::ostream& output, std::ostream& e
     ending.outcome = Outcome::kNotDecoded;
     return ending;
   }
-  const bool compressed = ending.format != Format::kPlain;
   std::optional<RegularFile> file = options.mode != Mode::kDialogue && input.buffer != nullptr
                                         ? input.buffer->regular_file()
                                         : std::nullopt;
+  // A regular file, compressed or not, can be read twice.
+  const bool twice = file.has_value();
+  if (options.passes == Passes::kTwo && !twice) {
+    ending.outcome = Outcome::kNotReadTwice;
+    return ending;
+  }
   // Erased when it goes, before any message. A compressed file's progress
   // counts its compressed bytes.
   std::optional<Progress> progress;
@@ -181,26 +259,27 @@ Ending read_and_report(const Input& input, std::ostream& output, std::ostream& e
                      errors_columns());
   }
   // A compressed file is read whole, as it is decoded.
-  if (compressed) file.reset();
+  if (ending.format != Format::kPlain) file.reset();
+  // Its relations are counted as read, in the first of two readings, once
+  // they would not fit the memory at hand; or at once, as asked. Each pair
+  // once (--distinct) needs them all.
+  std::optional<FriendCounts> counts;
+  if (twice && options.passes != Passes::kOne && !options.distinct) {
+    const bool at_once = options.passes == Passes::kTwo;
+    if (at_once && progress) progress->reading_of_two(1);
+    counts.emplace(at_once ? 0 : relations_that_fit(memory_at_hand()), [&progress] {
+      if (progress) progress->reading_of_two(1);
+    });
+  }
   Events events;
   try {
     Output out(output);
-    std::optional<CompressedInput> decoded;
-    if (compressed) decoded.emplace(*input.buffer, ending.format, decoder_for(ending.format));
-    // The program's own input buffers are read where they hold each block.
-    std::optional<TokenReader> read_through;
-    if (decoded) {
-      read_through.emplace(*decoded, out);
-    } else if (input.buffer != nullptr) {
-      read_through.emplace(*input.buffer, out);
-    } else {
-      read_through.emplace(input.stream, out);
-    }
-    if (progress) read_through->report_to(*progress, true);
-    read_and_write(input, file, *read_through, out, options, progress, ending, events);
+    Source source(input, ending.format, out, progress ? &*progress : nullptr);
+    read_and_write(input, file, source, out, options, counts ? &*counts : nullptr, progress,
+                   ending, events);
     out.flush();
     events.output_failed = out.failed();
-    if (decoded) {
+    if (CompressedInput* const decoded = source.decoded()) {
       // What was refused, or ended early, may be damage read as text.
       if (!events.complete) decoded->drain();
       ending.damage = decoded->damage();
@@ -229,7 +308,11 @@ std::string_view message(Outcome outcome) {
     case Outcome::kOutOfMemory:
       return kOutOfMemoryMessage;
     case Outcome::kNotDecoded:
+    case Outcome::kNotReadTwice:
+    case Outcome::kTooManyFriends:
       return kRefusedMessage;
+    case Outcome::kChanged:
+      return kInputFailedMessage;
   }
   return {};
 }
@@ -241,6 +324,9 @@ std::optional<std::string> details(const Ending& ending, const Input& input,
                                    const Options& options) {
   const Reading& reading = ending.reading;
   if (ending.outcome == Outcome::kNotDecoded) return not_decoded(input.name, ending.format);
+  if (ending.outcome == Outcome::kNotReadTwice) return not_read_twice(input.name);
+  if (ending.outcome == Outcome::kChanged) return changed_between_readings(input.name);
+  if (ending.outcome == Outcome::kTooManyFriends) return too_many_friends(ending.user);
   if (ending.outcome == Outcome::kInputFailed && ending.damage) {
     return damaged(input.name, *ending.damage);
   }

@@ -3,6 +3,7 @@
 #ifndef PRIETENI_STORAGE_BUFFERS_H_
 #define PRIETENI_STORAGE_BUFFERS_H_
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstddef>
@@ -24,6 +25,23 @@ using Relation = std::array<std::int32_t, 2>;
 template <typename T>
 using LargeVector = std::vector<T, LargeAllocator<T>>;
 
+// Where a table that does not keep all its relations sends them: a reading
+// that counts them as they are read.
+class Intake {
+ public:
+  Intake() = default;
+  Intake(const Intake&) = delete;
+  Intake& operator=(const Intake&) = delete;
+  virtual ~Intake() = default;
+  // True while the table may keep the `held` relations it holds; asked as
+  // each block fills.
+  virtual bool keeps(std::size_t held) = 0;
+  // Takes relations [first, last), which the table then forgets.
+  virtual void take(const Relation* first, const Relation* last) = 0;
+  // The relations are among users 1 to n: an end above n is outside.
+  virtual void users_are(std::int32_t n) = 0;
+};
+
 // The relations in the order entered, in blocks that are never moved: the
 // table grows without copying what it holds, where a vector that doubles
 // copies it all at each doubling and holds it twice while it copies. The
@@ -40,11 +58,27 @@ class RelationTable {
     blocks_.back().push_back(r);
     ++size_;
   }
+  // The relations pushed, held or sent.
   std::size_t size() const { return size_; }
+
+  // Keeps relations while `intake` keeps() them; then sends it those held
+  // and, from then on, each block as it fills, keeping none. Sent, the
+  // relations are no longer the table's: only size() counts them.
+  // REQUIRES: `intake` outlives the table, or the table's send_rest().
+  void send_to(Intake* intake) { intake_ = intake; }
+  // True once relations were sent.
+  bool sends() const { return sending_; }
+  // Sends the relations still held, once the table sends().
+  void send_rest();
+  // Tells the intake, if any, that the users are numbered 1 to n.
+  void users_are(std::int32_t n) const {
+    if (intake_ != nullptr) intake_->users_are(n);
+  }
 
   // Moves the relations of `other` after those held, block by block: no
   // relation is copied. `other` is then empty.
   void append(RelationTable&& other) {
+    assert(!sending_ && !other.sending_);
     blocks_.insert(blocks_.end(), std::make_move_iterator(other.blocks_.begin()),
                    std::make_move_iterator(other.blocks_.end()));
     size_ += other.size_;
@@ -57,6 +91,7 @@ class RelationTable {
   // then empty.
   template <typename Visit>
   void release_each_block(Visit visit) {
+    assert(!sending_);
     for (Block& block : blocks_) {
       visit(static_cast<const Relation*>(block.data()), block.data() + block.size());
       Block().swap(block);
@@ -71,15 +106,19 @@ class RelationTable {
   // end at each step.
   template <typename Visit>
   void for_each_block(Visit visit) const {
+    assert(!sending_);
     for (const Block& block : blocks_) visit(block.data(), block.data() + block.size());
   }
 
  private:
-  // Adds an empty block, larger than the last.
+  // Adds an empty block, larger than the last; or, once the table sends,
+  // sends what it holds and keeps one block, emptied.
   void add_block();
 
-  std::vector<Block> blocks_;  // none empty
+  std::vector<Block> blocks_;  // none empty, but the last when sending_
   std::size_t size_ = 0;
+  Intake* intake_ = nullptr;
+  bool sending_ = false;
 };
 
 // A buffer of trivially copyable values that grows as they are added, in
@@ -114,7 +153,16 @@ class GrowingBuffer {
   void reserve(std::size_t capacity) {
     if (capacity > capacity_) grow_to(capacity);
   }
+  // Makes size() `size`, the values added zeros.
+  // REQUIRES: size >= size().
+  void grow_zeroed(std::size_t size) {
+    assert(size >= size_);
+    reserve(size);
+    std::fill(data_ + size_, data_ + size, T());
+    size_ = size;
+  }
   T* data() { return data_; }
+  const T* data() const { return data_; }
   const T* begin() const { return data_; }
   // Keeps the first `size` values and drops the rest; the memory stays.
   // REQUIRES: size <= size().
@@ -124,16 +172,17 @@ class GrowingBuffer {
   }
   const T* end() const { return data_ + size_; }
   std::size_t size() const { return size_; }
-
- private:
-  // The first capacity: 4 KiB of ends.
-  static constexpr std::size_t kFirst = 512;
+  std::size_t capacity() const { return capacity_; }
 
   void swap(GrowingBuffer& other) noexcept {
     std::swap(data_, other.data_);
     std::swap(size_, other.size_);
     std::swap(capacity_, other.capacity_);
   }
+
+ private:
+  // The first capacity: 4 KiB of ends.
+  static constexpr std::size_t kFirst = 512;
   void grow() { grow_to(capacity_ == 0 ? kFirst : 2 * capacity_); }
   void grow_to(std::size_t capacity) {
     if (capacity > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_alloc();

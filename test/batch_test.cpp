@@ -238,6 +238,7 @@ TEST(Summary, AfterTheReportsAndTheirWarnings) {
        "  utilizatori in raportul b: 3\r\n"
        "  cel mai mare numar de prieteni: 2 (utilizatorul 2)\r\n"
        "  numarul mediu de prieteni: 1,25\r\n"
+       "  citiri ale intrarii: 1\r\n"
        "  timp: T s\r\n"},
       {"batch mode, users from 0, named as the input names them",
        "\xef\xbb\xbf"
@@ -250,6 +251,7 @@ TEST(Summary, AfterTheReportsAndTheirWarnings) {
        "  utilizatori in raportul b: 3\r\n"
        "  cel mai mare numar de prieteni: 2 (utilizatorul 1)\r\n"
        "  numarul mediu de prieteni: 1,33\r\n"
+       "  citiri ale intrarii: 1\r\n"
        "  timp: T s\r\n"},
       {"no users", "0 0 1\n", batch, "a) \r\nb) NU",
        "\r\nRezumat\r\n"
@@ -259,6 +261,7 @@ TEST(Summary, AfterTheReportsAndTheirWarnings) {
        "  utilizatori in raportul b: 0\r\n"
        "  cel mai mare numar de prieteni: 0\r\n"
        "  numarul mediu de prieteni: 0,00\r\n"
+       "  citiri ale intrarii: 1\r\n"
        "  timp: T s\r\n"},
   };
   for (const auto& c : cases) {

@@ -159,10 +159,11 @@ TEST(CommandLine, TheUsageTextWhole) {
   // synopsis, what the program does, every option, and the exit statuses.
   const std::string help =
       R"(Folosire: prieteni
-          prieteni -b [--first-user F] [--strict] [--table] [--summary] [-j N]
-                   [-q] [FISIER]
+          prieteni -b [--first-user F] [--strict] [--table] [--summary]
+                   [--passes N] [-j N] [-q] [FISIER]
           prieteni -e -k K [--users N] [--first-user F] [--strict] [--table]
-                   [--distinct] [--summary] [-j N] [-q] [FISIER]
+                   [--distinct] [--summary] [--passes N] [-j N] [-q]
+                   [FISIER]
           prieteni -h | --help | --version
 
 Analizeaza o retea de prietenie. Scrie numarul de prieteni al fiecarui
@@ -208,6 +209,10 @@ relatie, ca pereche de numere de utilizator.
       --summary  dupa rapoarte, la iesirea de erori, cateva linii despre
                  retea: utilizatori, relatii, ce a fost lasat deoparte,
                  raportul b, cel mai mare si numarul mediu de prieteni
+      --passes N de cate ori se citeste un fisier: 1, cu relatiile tinute
+                 in memorie, sau 2, fara ele, cu 8 octeti de utilizator:
+                 intai numerele de prieteni, apoi raportul b; implicit de
+                 doua ori doar cand relatiile nu incap in memoria libera
   -j, --threads N
                  cate fire de executie citesc un fisier obisnuit, pe bucati,
                  si numara prietenii (implicit: procesoarele la care

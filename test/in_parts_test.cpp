@@ -353,9 +353,9 @@ TEST(InParts, PartsJoinedHoldNoMoreRelationsThanOneReading) {
   ASSERT_TRUE(file.written());
   const std::vector<std::int64_t> cuts = prieteni::cuts_for(file.file(), 3);
   ASSERT_EQ(cuts.size(), 2U);
-  EXPECT_TRUE(prieteni::read_in_parts(file.file(), edges(), cuts, nullptr, 300000).net);
-  EXPECT_FALSE(prieteni::read_in_parts(file.file(), edges(), cuts, nullptr, 299999).net);
-  EXPECT_FALSE(prieteni::read_in_parts(file.file(), edges(), cuts, nullptr, 150000).net);
+  EXPECT_TRUE(prieteni::read_in_parts(file.file(), edges(), cuts, nullptr, SIZE_MAX, 300000).net);
+  EXPECT_FALSE(prieteni::read_in_parts(file.file(), edges(), cuts, nullptr, SIZE_MAX, 299999).net);
+  EXPECT_FALSE(prieteni::read_in_parts(file.file(), edges(), cuts, nullptr, SIZE_MAX, 150000).net);
 }
 
 }  // namespace

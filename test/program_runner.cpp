@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "transcripts.h"
+
 namespace prieteni_test {
 
 namespace {
@@ -259,6 +261,24 @@ Finished run_shell(const std::string& script, const std::string& zero,
   Streams streams;
   streams.stdin_path = stdin_path;
   return run_words({"/bin/sh", "-c", script, zero}, "", streams, 20, {});
+}
+
+// The smallest address space, in KiB, in which the program completes the
+// typical dialogue: what it needs at start, whether its libraries are linked
+// statically or loaded at run time. Found once, by bisection: about fifteen
+// runs of the program.
+long bisect_start_kib() {
+  static const long kib = [] {
+    long low = 0;             // too small
+    long high = 256L * 1024;  // enough
+    while (high - low > 16) {
+      const long mid = (low + high) / 2;
+      const Finished run = run_program(kTypicalInput, {}, 20, Limits{mid, 0, 0});
+      (run.status == 0 ? high : low) = mid;
+    }
+    return high;
+  }();
+  return kib;
 }
 
 }  // namespace prieteni_test

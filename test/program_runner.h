@@ -81,6 +81,12 @@ Finished run_shell(const std::string& script, const std::string& zero,
 Finished run_program(const std::string& input, const Streams& streams = {},
                      int timeout_seconds = 20, const Limits& limits = {});
 
+// The smallest address space, in KiB, in which the program completes the
+// typical dialogue: what it needs at start, whether its libraries are linked
+// statically or loaded at run time. Found once, by bisection: about fifteen
+// runs of the program.
+long bisect_start_kib();
+
 // A new empty file in the system's temporary folder, removed with this
 // object, whatever the test's outcome.
 class TempFile {

@@ -211,23 +211,6 @@ TEST(ProgramRun, PeakMemoryFollowsTheRelationsWhateverTheUsers) {
   }
 }
 
-// The smallest address space, in KiB, in which the program completes the
-// typical dialogue: what it needs at start, whether its libraries are linked
-// statically or loaded at run time. Found once, by bisection: about fifteen
-// runs of the program.
-long bisect_start_kib() {
-  static const long kib = [] {
-    long low = 0;             // too small
-    long high = 256L * 1024;  // enough
-    while (high - low > 16) {
-      const long mid = (low + high) / 2;
-      const Finished run = run_program(prieteni_test::kTypicalInput, {}, 20, Limits{mid, 0, 0});
-      (run.status == 0 ? high : low) = mid;
-    }
-    return high;
-  }();
-  return kib;
-}
 
 TEST(ProgramLimits, MemoryThatRunsOutAtStartIsNamed) {
   if (!prieteni_test::peak_memory_measured())
@@ -235,7 +218,7 @@ TEST(ProgramLimits, MemoryThatRunsOutAtStartIsNamed) {
   // Every limit from one that lets nothing start to one that lets the
   // dialogue complete, in small steps: the program does not start, or it
   // says memory ran out, or it completes; it never aborts.
-  const long enough = bisect_start_kib();
+  const long enough = prieteni_test::bisect_start_kib();
   int named = 0;
   for (long kib = enough - 1024; kib <= enough + 64; kib += 8) {
     SCOPED_TRACE(std::to_string(kib) + " KiB");
@@ -271,15 +254,15 @@ TEST(ProgramLimits, MemoryThatRunsOutEndsTheRunBeforeAnyReport) {
   } cases[] = {
       // The relations, 16 MB, outgrow memory while they are read.
       {"2000000 relations read with 12 MB to spare", "3 2000000000 1\n" + pairs,
-       bisect_start_kib() + 12L * 1024},
+       prieteni_test::bisect_start_kib() + 12L * 1024},
       // Users numbered far wider than the relations: their ends, 32 MB,
       // outgrow memory while they are read.
       {"2000000 relations among 2000000000 users read with 12 MB to spare",
-       "2000000000 2000000 1\n" + pairs, bisect_start_kib() + 12L * 1024},
+       "2000000000 2000000 1\n" + pairs, prieteni_test::bisect_start_kib() + 12L * 1024},
       // The relations, 8 MB, fit; counting their friends, 16 MB more, does
       // not.
       {"a chain of a million relations among 2000000 users with 16 MB to spare", chain,
-       bisect_start_kib() + 16L * 1024},
+       prieteni_test::bisect_start_kib() + 16L * 1024},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -339,7 +322,7 @@ TEST(ProgramLimits, GrowingEndsTakeNoSecondMappingOfTheWhole) {
   streams.stdin_path = input.path();
   streams.stdout_path = "/dev/null";
   const Finished run =
-      run_program({"--batch"}, "", streams, 60, Limits{bisect_start_kib() + 80L * 1024, 0, 0});
+      run_program({"--batch"}, "", streams, 60, Limits{prieteni_test::bisect_start_kib() + 80L * 1024, 0, 0});
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.status, 0);
 }
@@ -572,7 +555,7 @@ TEST(ThreadsProgram, UnderAnyMemoryLimitTheSameEndAsOneThread) {
       {"-e", "-k", "3", files.edges.path()},
       {"-e", "-k", "3", files.headed.path()},
   };
-  const long start = bisect_start_kib();
+  const long start = prieteni_test::bisect_start_kib();
   int completed_on_one = 0;
   int steps = 0;
   for (long kib = start + 1024; kib <= start + 16L * 1024; kib += 1024, ++steps) {
@@ -656,8 +639,9 @@ TEST(BatchProgram, MemoryThatRunsOutIsNamedWithoutAReport) {
   // 2000000 relations, 16 MB, with 12 MB to spare.
   std::string input = "3 2000000 1\n";
   for (int h = 0; h < 2000000; ++h) input += "1 2\n";
-  const Finished run =
-      run_program({"--batch"}, input, {}, 60, Limits{bisect_start_kib() + 12L * 1024, 0, 0});
+  // Read once, as asked: read twice, they would fit.
+  const Finished run = run_program({"--batch", "--passes", "1"}, input, {}, 60,
+                                   Limits{prieteni_test::bisect_start_kib() + 12L * 1024, 0, 0});
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, prieteni_test::kOutOfMemory);
   EXPECT_EQ(run.status, 1);

@@ -1,0 +1,101 @@
+// Reading parts of a regular file together, a thread each: what they
+// share, and the reader of one part.
+#ifndef PRIETENI_READING_PART_READER_H_
+#define PRIETENI_READING_PART_READER_H_
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+#include "platform/input.h"
+#include "reading/token_reader.h"
+#include "storage/buffers.h"
+#include "writing/output.h"
+
+namespace prieteni {
+
+// What the parts read together share: whom they tell what they read, and
+// the first part that gave way, after which no part need be read on.
+class Together {
+ public:
+  Together(ReadMeter* meter, std::size_t most_held) : meter_(meter), most_held_(most_held) {}
+  ReadMeter* meter() const { return meter_; }
+
+  // A part holds `more` relations more: every part stops once they hold
+  // more than the most together.
+  void hold(std::size_t more) {
+    if (held_.fetch_add(more, std::memory_order_relaxed) + more > most_held_) stop_all();
+  }
+
+  // Part i gave way: the parts after it stop.
+  void gave_way(std::size_t i) { lower_to(static_cast<std::int64_t>(i)); }
+  // Every part stops: the reading in parts gives way whole.
+  void stop_all() { lower_to(-1); }
+  // True when part i is to stop.
+  bool stops(std::size_t i) const {
+    return first_.load(std::memory_order_relaxed) < static_cast<std::int64_t>(i);
+  }
+
+ private:
+  void lower_to(std::int64_t i) {
+    std::int64_t seen = first_.load(std::memory_order_relaxed);
+    while (i < seen && !first_.compare_exchange_weak(seen, i, std::memory_order_relaxed)) {
+    }
+  }
+
+  ReadMeter* meter_;
+  std::size_t most_held_;
+  std::atomic<std::size_t> held_{0};
+  std::atomic<std::int64_t> first_{INT64_MAX};
+};
+
+// Tells the parts read together what the table of one of them holds, as
+// each of its blocks fills; it keeps them all.
+class Holding final : public Intake {
+ public:
+  explicit Holding(Together& together) : together_(together) {}
+  bool keeps(std::size_t held) override {
+    together_.hold(held - told_);
+    told_ = held;
+    return true;
+  }
+  void take(const Relation* /*first*/, const Relation* /*last*/) override {}
+  void users_are(std::int32_t /*n*/) override {}
+
+ private:
+  Together& together_;
+  std::size_t told_ = 0;
+};
+
+// A reader of bytes [from, to) of a file: part `index` of those read
+// `together`, when given, telling their meter what it reads (as the drawing
+// reader for the first) and stopping once a part before it gave way. It has
+// no prompts to flush: its output goes nowhere.
+class PartReader {
+ public:
+  PartReader(const RegularFile& file, std::int64_t from, std::int64_t to, Together* together,
+             std::size_t index)
+      : range_(file, from, to, stops(together, index)) {
+    if (together != nullptr && together->meter() != nullptr) {
+      reader_.report_to(*together->meter(), index == 0);
+    }
+  }
+  TokenReader& reader() { return reader_; }
+  // True when it stopped because a part before it gave way.
+  bool stopped() const { return range_.cut_short(); }
+
+ private:
+  static std::function<bool()> stops(const Together* together, std::size_t index) {
+    if (together == nullptr) return {};
+    return [together, index] { return together->stops(index); };
+  }
+
+  FileRange range_;
+  Output out_;
+  TokenReader reader_{range_, out_};
+};
+
+}  // namespace prieteni
+
+#endif  // PRIETENI_READING_PART_READER_H_

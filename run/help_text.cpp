@@ -1,0 +1,106 @@
+// The usage and version texts of prieteni.
+#include "run/help_text.h"
+
+#ifndef PRIETENI_VERSION
+#error "PRIETENI_VERSION is set by the build, from project() in CMakeLists.txt"
+#endif
+
+namespace prieteni {
+
+namespace {
+
+// The usage text, a line at a time: each ends with the program's line break.
+constexpr std::string_view kHelp[] = {
+    "Folosire: prieteni",
+    "          prieteni -b [--first-user F] [--strict] [--table] [--summary]",
+    "                   [--passes N] [-j N] [-q] [FISIER]",
+    "          prieteni -e -k K [--users N] [--first-user F] [--strict] [--table]",
+    "                   [--distinct] [--summary] [--passes N] [-j N] [-q]",
+    "                   [FISIER]",
+    "          prieteni -h | --help | --version",
+    "",
+    "Analizeaza o retea de prietenie. Scrie numarul de prieteni al fiecarui",
+    "utilizator (raportul a) si utilizatorii care iau parte la cel putin k",
+    "relatii intre utilizatori cu cel putin k prieteni fiecare (raportul b).",
+    "",
+    "Fara optiuni, programul intreaba la consola numarul de utilizatori,",
+    "numarul de relatii de prietenie, numarul minim de prieteni k si fiecare",
+    "relatie, ca pereche de numere de utilizator.",
+    "",
+    "  -b, --batch    citeste aceleasi raspunsuri, in aceeasi ordine, din FISIER",
+    "                 sau de la intrarea standard: n, m, k, apoi m perechi de",
+    "                 utilizatori, despartite de spatii, taburi sau linii noi;",
+    "                 scrie doar cele doua rapoarte; primul raspuns gresit",
+    "                 opreste programul, cu linia si coloana lui; dupa ultima",
+    "                 relatie nu poate urma nimic",
+    "  -e, --edges    citeste o lista de relatii, fara n, m si k: pe fiecare",
+    "                 linie doi utilizatori, despartiti de spatii, taburi,",
+    "                 virgule sau punct si virgula; coloanele de dupa ei",
+    "                 (ponderi, timpi) nu se citesc; o linie care incepe cu #",
+    "                 sau % este un comentariu; o prima linie fara numere este",
+    "                 capul de tabel; perechea unui utilizator cu el insusi se",
+    "                 sare; n este cel mai mare utilizator citit, m numarul de",
+    "                 perechi; un fisier Matrix Market coordinate da n pe linia",
+    "                 lui de dimensiuni",
+    "  -k, --min-friends K",
+    "                 numarul minim de prieteni, cu --edges",
+    "      --users N  numarul de utilizatori, cu --edges, in locul celui mai",
+    "                 mare utilizator citit",
+    "      --first-user F",
+    "                 primul utilizator: 1 (implicit) sau 0, cand utilizatorii",
+    "                 sunt numerotati de la 0; raportul a incepe atunci cu",
+    "                 utilizatorul 0",
+    "      --strict   o relatie cu un utilizator in afara celor n opreste",
+    "                 programul, cu linia si coloana ei; altfel se numara doar",
+    "                 pentru celalalt utilizator, iar dupa rapoarte un",
+    "                 avertisment spune cate au fost",
+    "      --table    in locul celor doua rapoarte, cate o linie pe utilizator:",
+    "                 numarul lui, numarul lui de prieteni si 1 sau 0 dupa cum",
+    "                 este sau nu in raportul b, despartite de taburi",
+    "      --distinct fiecare pereche de utilizatori se numara o data, oricat de",
+    "                 des si in orice ordine ar fi in fisier, cu --edges",
+    "      --summary  dupa rapoarte, la iesirea de erori, cateva linii despre",
+    "                 retea: utilizatori, relatii, ce a fost lasat deoparte,",
+    "                 raportul b, cel mai mare si numarul mediu de prieteni",
+    "      --passes N de cate ori se citeste un fisier: 1, cu relatiile tinute",
+    "                 in memorie, sau 2, fara ele, cu 8 octeti de utilizator:",
+    "                 intai numerele de prieteni, apoi raportul b; implicit de",
+    "                 doua ori doar cand relatiile nu incap in memoria libera",
+    "  -j, --threads N",
+    "                 cate fire de executie citesc un fisier obisnuit, pe bucati,",
+    "                 si numara prietenii (implicit: procesoarele la care",
+    "                 programul are acces); 1 citeste fisierul ca pe o teava",
+    "  -q, --quiet    fara linia de progres pe care o scrie la un terminal, la",
+    "                 iesirea de erori, o rulare care tine mai mult de o secunda",
+    "  -h, --help     scrie acest text",
+    "      --version  scrie versiunea programului",
+    "",
+    "FISIER lipsa sau - inseamna intrarea standard. La un terminal, intrarea se",
+    "incheie cu Ctrl-D, pe Windows cu Ctrl-Z si Enter. Un fisier comprimat cu",
+    "gzip, bzip2, xz sau zstd se citeste asa cum este, dupa primii lui octeti;",
+    "un marcaj de ordine a octetilor (BOM) la inceput se sare.",
+    "",
+    "Starea la iesire: 0 cand rapoartele au fost scrise; 1 cand intrarea s-a",
+    "incheiat prea devreme, nu a putut fi citita, un raspuns a fost refuzat,",
+    "iesirea nu a putut fi scrisa sau memoria nu ajunge; 2 pentru o linie de",
+    "comanda gresita.",
+    "",
+    "Exemple: prieteni --batch retea.txt > rapoarte.txt",
+    "         prieteni --edges -k 10 --summary retea.txt.gz > rapoarte.txt",
+    "Mai multe: man prieteni",
+};
+
+constexpr std::string_view kVersion[] = {
+    "prieteni " PRIETENI_VERSION,
+    "Copyright (c) 2026 The prieteni developers",
+    "Licenta MIT: programul poate fi folosit, schimbat si dat mai departe",
+    "liber; nu are nicio garantie.",
+};
+
+}  // namespace
+
+Lines help_text() { return Lines(kHelp); }
+
+Lines version_text() { return Lines(kVersion); }
+
+}  // namespace prieteni
