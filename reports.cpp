@@ -103,7 +103,9 @@ Tally tally(Network net, std::size_t threads, RangeCounting ranges) {
       } catch (const std::bad_alloc&) {
       }
     }
-    return {net.n(), net.k(), count_in_tables(net.n(), net.k(), p, 1, by_ranges)};
+    // By ranges, the threads take no more memory than one.
+    return {net.n(), net.k(), count_in_tables(net.n(), net.k(), p, by_ranges ? threads : 1,
+                                              by_ranges)};
   }
   auto& kept = std::get<GroupedEnds>(net.kept());
   kept.ends.truncate(count_grouped_ends(kept, net.k()));

@@ -3,52 +3,17 @@
 #include "counting/tables.h"
 
 #include <algorithm>
-#include <numeric>
 #include <vector>
 
+#include "counting/ranges.h"
+#include "counting/spans.h"
 #include "network.h"
 #include "platform/memory.h"
 #include "platform/threads.h"
-#include "storage/grouping.h"
 
 namespace prieteni {
 
 namespace {
-
-// The index of user u in a table of users.
-std::size_t index(std::int32_t u) { return static_cast<std::size_t>(u) - 1; }
-
-// The slot of user u in a table of n users followed by a spare slot: his
-// index for u in 1..n, the spare, n, otherwise.
-std::size_t slot(std::int32_t n, std::int32_t u) {
-  return in_one_to(n, u) ? index(u) : static_cast<std::size_t>(std::max(n, 0));
-}
-
-// Relations [first, last) of a table: some of a block, or all.
-struct Span {
-  const Relation* first;
-  const Relation* last;
-};
-using Spans = std::vector<Span>;
-
-// The relations of `p` in `parts` runs of spans, in order, the runs of
-// about equal numbers of relations.
-std::vector<Spans> split_relations(const RelationTable& p, std::size_t parts) {
-  std::vector<Spans> runs(parts);
-  const std::size_t total = p.size();
-  std::size_t before = 0;  // the relations of the blocks before
-  p.for_each_block([&](const Relation* first, const Relation* last) {
-    const auto size = static_cast<std::size_t>(last - first);
-    // Run t takes relations [total * t / parts, total * (t + 1) / parts).
-    for (std::size_t t = 0; t < parts; ++t) {
-      const std::size_t from = std::max(total * t / parts, before);
-      const std::size_t to = std::min(total * (t + 1) / parts, before + size);
-      if (from < to) runs[t].push_back({first + (from - before), first + (to - before)});
-    }
-    before += size;
-  });
-  return runs;
-}
 
 // Calls visit(r) for each relation r of `spans`, in order. The relations
 // are read in order, their users anywhere in tables larger than the cache
@@ -82,9 +47,6 @@ void count_friends(std::int32_t n, const Spans& p, std::int32_t* unp) {
   });
 }
 
-// The bit of user index i in a set of users, 64 to a word.
-bool in_set(const std::uint64_t* set, std::size_t i) { return (set[i / 64] >> (i % 64) & 1U) != 0; }
-
 // Notes in `with_k` the users with index in [from, to) who have at least k
 // friends, from their friend counts unp: the bit of index i is bit i % 64 of
 // with_k[i / 64]. `from` is a multiple of 64, or `to` is.
@@ -115,96 +77,6 @@ void count_qualifying(std::int32_t n, const Spans& p, std::int32_t* f,
   });
 }
 
-// Counting by ranges of users. Where the count tables outgrow the cache,
-// each count is a trip to memory, as the relations name users anywhere:
-// the ends are first dealt into ranges of 2^kRangeBits users, 256 KiB of
-// counts, which a core's cache holds, then counted range by range.
-constexpr int kRangeBits = 16;
-
-// The range of user index i.
-std::size_t range_of(std::int32_t i) { return static_cast<std::size_t>(i) >> kRangeBits; }
-
-// Adds one to table[i] for each user index i of the `count` at `ends`,
-// dealt into ranges first; `start` has room for a range more than the
-// table holds.
-void count_by_ranges(std::int32_t* ends, std::size_t count, std::int32_t* table,
-                     std::vector<std::size_t>& start) {
-  deal_into_buckets(ends, count, start, range_of);
-  // The ranges stand in increasing order.
-  for (std::size_t i = 0; i < count; ++i) ++table[ends[i]];
-}
-
-// The ranges of a table of `users` users, and one more.
-std::vector<std::size_t> range_starts(std::size_t users) {
-  return std::vector<std::size_t>((users >> kRangeBits) + 2);
-}
-
-// Adds one to table[i] for each user index i of the `count` at `ends`,
-// dealt into ranges in `dealt` first, which has room for them; `start`
-// has room for a range more than the table holds.
-void count_by_ranges(const std::int32_t* ends, std::size_t count, std::int32_t* dealt,
-                     std::int32_t* table, std::vector<std::size_t>& start) {
-  std::fill(start.begin(), start.end(), 0);
-  for (std::size_t i = 0; i < count; ++i) ++start[range_of(ends[i]) + 1];
-  std::partial_sum(start.begin(), start.end(), start.begin());
-  for (std::size_t i = 0; i < count; ++i) dealt[start[range_of(ends[i])]++] = ends[i];
-  // The ranges stand in increasing order.
-  for (std::size_t i = 0; i < count; ++i) ++table[dealt[i]];
-}
-
-// unp[u - 1] += the friends of each user u of the relations `p` among n
-// users, counted by ranges, chunk by chunk, in `scratch`: room for `users`
-// + 1 ends, half of them a chunk, the other half where it is dealt; all
-// zeros again when it is done.
-void count_friends_by_ranges(std::int32_t n, const RelationTable& p, std::int32_t* unp,
-                             std::int32_t* scratch) {
-  const auto users = static_cast<std::size_t>(std::max(n, 0));
-  const std::size_t chunk = std::max<std::size_t>(users / 2, 1);
-  std::int32_t* const ends = scratch;
-  std::int32_t* const dealt = ends + chunk;
-  std::vector<std::size_t> start = range_starts(users);
-  std::size_t filled = 0;
-  p.for_each_block([&](const Relation* first, const Relation* last) {
-    for (const Relation* r = first; r != last; ++r) {
-      for (const std::int32_t u : *r) {
-        if (!in_one_to(n, u)) continue;
-        ends[filled++] = u - 1;
-        if (filled == chunk) {
-          count_by_ranges(ends, filled, dealt, unp, start);
-          filled = 0;
-        }
-      }
-    }
-  });
-  count_by_ranges(ends, filled, dealt, unp, start);
-  std::fill(scratch, scratch + users + 1, 0);
-}
-
-// f[u - 1] += the relations of each user u of `p` whose ends both have at
-// least k friends, as `with_k` notes them (mark_with_k()), counted by
-// ranges. The relations are gone when it is done: each block of them gives
-// its memory back once its qualifying ends are taken.
-void count_qualifying_by_ranges(std::int32_t n, RelationTable& p, std::int32_t* f,
-                                const std::uint64_t* with_k) {
-  GrowingBuffer<std::int32_t> ends;
-  p.release_each_block([&](const Relation* first, const Relation* last) {
-    for (const Relation* r = first; r != last; ++r) {
-      if (last - r > kAhead) {
-        prefetch_for_write(with_k + slot(n, r[kAhead][0]) / 64);
-        prefetch_for_write(with_k + slot(n, r[kAhead][1]) / 64);
-      }
-      const std::size_t a = slot(n, (*r)[0]);
-      const std::size_t b = slot(n, (*r)[1]);
-      if (in_set(with_k, a) && in_set(with_k, b)) {
-        ends.push_back(static_cast<std::int32_t>(a));
-        ends.push_back(static_cast<std::int32_t>(b));
-      }
-    }
-  });
-  std::vector<std::size_t> start = range_starts(static_cast<std::size_t>(std::max(n, 0)));
-  count_by_ranges(ends.data(), ends.size(), f, start);
-}
-
 // The threads that count a network of `users` users and `relations`
 // relations kept as tables, of `threads` at hand: each but the first holds
 // a table of 4 bytes a user, together at most half what the relations take
@@ -228,21 +100,39 @@ bool counts_by_ranges(std::int32_t n) {
 LargeVector<std::int32_t> count_in_tables(std::int32_t n, std::int32_t k, RelationTable& p,
                                           std::size_t threads, bool by_ranges) {
   const auto users = static_cast<std::size_t>(std::max(n, 0));
-  LargeVector<std::int32_t> tables(2 * users + 1, 0);
+  // By ranges, no more memory: each thread but deals its own share of the
+  // scratch, two ends at least. Otherwise each thread beyond the first
+  // holds a table of its own.
+  threads = by_ranges ? std::max<std::size_t>(std::min(threads, (users + 1) / 2), 1)
+                      : threads_for_tables(users, p.size(), threads);
+  // Cleared by the threads, each its share, which it is the first to touch.
+  LargeVector<std::int32_t> tables(2 * users + 1);
+  run_together(threads, [&](std::size_t t) {
+    std::fill(tables.begin() + static_cast<std::ptrdiff_t>(tables.size() * t / threads),
+              tables.begin() + static_cast<std::ptrdiff_t>(tables.size() * (t + 1) / threads), 0);
+  });
   std::int32_t* const unp = tables.data();
   std::int32_t* const f = tables.data() + users;
+  const std::vector<Spans> runs = split_relations(p, threads);
+  const std::size_t words = users / 64 + 1;
+  // Notes the users with k friends, each thread a share of the words.
+  const auto users_with_k = [&](LargeVector<std::uint64_t>& with_k) {
+    run_together(threads, [&](std::size_t t) {
+      const std::size_t from = std::min(words * t / threads * 64, users);
+      const std::size_t to = std::min(words * (t + 1) / threads * 64, users);
+      mark_with_k(k, unp, from, to, with_k.data());
+    });
+  };
   if (by_ranges) {
     // f is the scratch for the friends until it counts.
-    count_friends_by_ranges(n, p, unp, f);
+    count_friends_by_ranges(n, runs, unp, f);
     if (k >= 1) {
-      LargeVector<std::uint64_t> with_k(users / 64 + 1, 0);
-      mark_with_k(k, unp, 0, users, with_k.data());
-      count_qualifying_by_ranges(n, p, f, with_k.data());
+      LargeVector<std::uint64_t> with_k(words, 0);
+      users_with_k(with_k);
+      count_qualifying_by_ranges(n, p, f, with_k.data(), threads);
     }
     return tables;
   }
-  threads = threads_for_tables(users, p.size(), threads);
-  const std::vector<Spans> runs = split_relations(p, threads);
   std::vector<LargeVector<std::int32_t>> own(threads);
   // The table thread t counts into: his own, but the first thread's.
   const auto table_of = [&](std::size_t t, std::int32_t* first) {
@@ -266,13 +156,8 @@ LargeVector<std::int32_t> count_in_tables(std::int32_t n, std::int32_t k, Relati
   });
   if (threads > 1) add_up(unp);
   if (k >= 1) {
-    const std::size_t words = users / 64 + 1;
     LargeVector<std::uint64_t> with_k(words, 0);
-    run_together(threads, [&](std::size_t t) {
-      const std::size_t from = std::min(words * t / threads * 64, users);
-      const std::size_t to = std::min(words * (t + 1) / threads * 64, users);
-      mark_with_k(k, unp, from, to, with_k.data());
-    });
+    users_with_k(with_k);
     run_together(threads, [&](std::size_t t) {
       count_qualifying(n, runs[t], table_of(t, f), with_k.data());
     });

@@ -76,6 +76,14 @@ struct LargeAllocator {
   }
   void deallocate(T* p, std::size_t n) noexcept { free_large(p, n * sizeof(T)); }
 
+  // An element made without a value is default-initialized: a buffer of
+  // numbers is left as it comes, to be cleared by whoever uses it, on any
+  // thread. (With a value, as std::allocator makes it.)
+  template <typename U>
+  void construct(U* p) noexcept(noexcept(U())) {
+    ::new (static_cast<void*>(p)) U;
+  }
+
   friend bool operator==(LargeAllocator /*a*/, LargeAllocator /*b*/) { return true; }
   friend bool operator!=(LargeAllocator /*a*/, LargeAllocator /*b*/) { return false; }
 };

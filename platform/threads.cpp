@@ -51,6 +51,13 @@ void set_thread_costs() {
     // Set once, before the first thread is made.
     // NOLINTNEXTLINE(concurrency-mt-unsafe)
     static_cast<void>(mallopt(M_ARENA_MAX, 1));
+    // Buffers of 128 KiB and more (a part's input buffer) are mapped, and
+    // given back whole when freed: glibc would otherwise raise the size it
+    // maps from with the first such buffer freed, and take the next from
+    // its heap, whose top it keeps, address space a reading on one thread
+    // after the parts would then lack.
+    // NOLINTNEXTLINE(concurrency-mt-unsafe)
+    static_cast<void>(mallopt(M_MMAP_THRESHOLD, 128 * 1024));
     return true;
   }();
   static_cast<void>(kSet);

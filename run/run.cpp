@@ -152,7 +152,10 @@ Reading read_whole(TokenReader& reader, Output& out, const Options& options, Int
 void read_twice(Network& net, FriendCounts& counts, Source& source, Output& out,
                 const Options& options, std::optional<Progress>& progress, Ending& ending,
                 Events& events) {
+  // The relations' last block goes before the second reading takes one.
+  const auto relations = static_cast<std::int64_t>(net.relations());
   std::get<RelationTable>(net.kept()).send_rest();
+  std::get<RelationTable>(net.kept()) = RelationTable();
   if (const std::optional<std::int32_t> user = counts.too_many()) {
     ending.user = std::int64_t{*user} - 1 + options.first_user;
     events.too_many = true;
@@ -167,14 +170,13 @@ void read_twice(Network& net, FriendCounts& counts, Source& source, Output& out,
     events.changed = !source.reopen();
     if (events.changed) return;
     Reading again = read_whole(source.reader(), out, options, &qualifying);
-    events.changed = !again.net || again.net->relations() != net.relations();
+    events.changed = !again.net || static_cast<std::int64_t>(again.net->relations()) != relations;
     if (events.changed) return;
     if (auto* const p = std::get_if<RelationTable>(&again.net->kept())) p->send_rest();
   }
   if (progress) progress->now_counting();
   const Tally tallied(n, k, std::move(tables));
-  ending.figures = write_reports_of(tallied, static_cast<std::int64_t>(net.relations()), options,
-                                    out, progress);
+  ending.figures = write_reports_of(tallied, relations, options, out, progress);
   ending.figures.readings = k >= 1 ? 2 : 1;
   events.complete = true;
 }

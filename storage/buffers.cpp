@@ -2,6 +2,7 @@
 #include "storage/buffers.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace prieteni {
 
@@ -31,6 +32,24 @@ void RelationTable::add_block() {
   Block block;
   block.reserve(capacity);
   blocks_.push_back(std::move(block));
+}
+
+std::vector<RelationTable> RelationTable::split(std::size_t parts) {
+  assert(!sending_ && parts >= 1);
+  std::vector<RelationTable> tables(parts);
+  std::size_t before = 0;
+  std::size_t t = 0;
+  for (Block& block : blocks_) {
+    // A block goes to the part its middle relation falls in.
+    const std::size_t middle = before + block.size() / 2;
+    while (t + 1 < parts && middle >= size_ * (t + 1) / parts) ++t;
+    before += block.size();
+    tables[t].size_ += block.size();
+    tables[t].blocks_.push_back(std::move(block));
+  }
+  blocks_.clear();
+  size_ = 0;
+  return tables;
 }
 
 void RelationTable::send_rest() {

@@ -86,6 +86,11 @@ class RelationTable {
     other.size_ = 0;
   }
 
+  // Splits the relations into `parts` tables of whole blocks, in order, of
+  // about equal numbers of relations: none is copied. This table is then
+  // empty.
+  std::vector<RelationTable> split(std::size_t parts);
+
   // Calls visit(first, last) for each block in order, as for_each_block(),
   // and gives each block's memory back once it is visited: the table is
   // then empty.

@@ -245,8 +245,11 @@ TEST(Reports, RangesAlikeOverFullBlocksOfRelations) {
     entered.relations.push_back({a, a % 70000 + 1});
   }
   const std::string as_they_come = reports_in_tables(entered, 1, prieteni::RangeCounting::kNever);
-  EXPECT_TRUE(
-      same_bytes(reports_in_tables(entered, 1, prieteni::RangeCounting::kAlways), as_they_come));
+  for (const std::size_t threads : {1, 3}) {
+    EXPECT_TRUE(same_bytes(reports_in_tables(entered, threads, prieteni::RangeCounting::kAlways),
+                           as_they_come))
+        << threads << " threads";
+  }
 }
 
 TEST(Reports, AlikeCountedByRangesOfUsersOrNot) {
@@ -277,6 +280,12 @@ TEST(Reports, AlikeCountedByRangesOfUsersOrNot) {
       const std::string as_they_come = reports_by(entered, prieteni::RangeCounting::kNever);
       EXPECT_TRUE(same_bytes(reports_by(entered, prieteni::RangeCounting::kAlways), as_they_come));
       EXPECT_TRUE(same_bytes(reports_by(entered, prieteni::RangeCounting::kBySize), as_they_come));
+      // By ranges on threads, each with its share of the ends and ranges.
+      for (const std::size_t threads : {2, 3, 8}) {
+        EXPECT_TRUE(same_bytes(
+            reports_in_tables(entered, threads, prieteni::RangeCounting::kAlways), as_they_come))
+            << threads << " threads";
+      }
       if (n <= 65537) {
         const prieteni_test::Expected expected =
             prieteni_test::model(as_input(entered), n, /*batch=*/true);
