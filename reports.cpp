@@ -104,8 +104,8 @@ Tally tally(Network net, std::size_t threads, RangeCounting ranges) {
       }
     }
     // By ranges, the threads take no more memory than one.
-    return {net.n(), net.k(), count_in_tables(net.n(), net.k(), p, by_ranges ? threads : 1,
-                                              by_ranges)};
+    return {net.n(), net.k(),
+            count_in_tables(net.n(), net.k(), p, by_ranges ? threads : 1, by_ranges)};
   }
   auto& kept = std::get<GroupedEnds>(net.kept());
   kept.ends.truncate(count_grouped_ends(kept, net.k()));

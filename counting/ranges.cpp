@@ -141,9 +141,8 @@ void count_qualifying_by_ranges(std::int32_t n, RelationTable& p, std::int32_t* 
   });
   std::vector<const std::int32_t*> dealt(threads);
   for (std::size_t t = 0; t < threads; ++t) dealt[t] = ends[t].data();
-  run_together(threads, [&](std::size_t t) {
-    count_share(dealt, start, share_of(ranges, t, threads), f);
-  });
+  run_together(threads,
+               [&](std::size_t t) { count_share(dealt, start, share_of(ranges, t, threads), f); });
 }
 
 }  // namespace prieteni

@@ -313,10 +313,10 @@ Reading read_in_parts(const RegularFile& file, const Options& options,
   assert(std::is_sorted(cuts.begin(), cuts.end()));
   Reading reading;
   try {
-    reading.net = options.mode == Mode::kBatch
-                      ? read_batch_parts(file, options, cuts, reading.found, meter, most_held)
-                      : read_edge_parts(file, options, cuts, reading.found, meter, most_held,
-                                        most_relations);
+    reading.net =
+        options.mode == Mode::kBatch
+            ? read_batch_parts(file, options, cuts, reading.found, meter, most_held)
+            : read_edge_parts(file, options, cuts, reading.found, meter, most_held, most_relations);
   } catch (const std::bad_alloc&) {
     // Tried again on one thread, which needs less: the parts' memory is
     // given back by now.

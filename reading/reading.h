@@ -122,7 +122,6 @@ inline std::int32_t counted_as(std::int32_t u, std::int32_t first_user) {
   return v > 2147483647 ? -2147483647 - 1 : static_cast<std::int32_t>(v);
 }
 
-
 // Notes one more relation of a kind left out, on line line_of() when it is
 // the first: the line is found only then.
 template <typename LineOf>

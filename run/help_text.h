@@ -3,6 +3,7 @@
 #define PRIETENI_RUN_HELP_TEXT_H_
 
 #include <cstddef>
+#include <iterator>
 #include <string_view>
 
 namespace prieteni {
@@ -12,7 +13,7 @@ class Lines {
  public:
   template <std::size_t kLines>
   explicit constexpr Lines(const std::string_view (&lines)[kLines])
-      : first_(lines), last_(lines + kLines) {}
+      : first_(std::begin(lines)), last_(std::end(lines)) {}
   const std::string_view* begin() const { return first_; }
   const std::string_view* end() const { return last_; }
 

@@ -127,7 +127,8 @@ std::string not_decoded(std::string_view name, Format format) {
 std::string not_read_twice(std::string_view name) {
   const Named input = input_named(name);
   return input.name + " nu este un fisier obisnuit, care se poate citi de doua ori" +
-         R"( ("--passes 2"); dati programului un fisier, sau "--passes 1")" + std::string(kNoReport);
+         R"( ("--passes 2"); dati programului un fisier, sau "--passes 1")" +
+         std::string(kNoReport);
 }
 
 std::string changed_between_readings(std::string_view name) {

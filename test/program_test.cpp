@@ -211,7 +211,6 @@ TEST(ProgramRun, PeakMemoryFollowsTheRelationsWhateverTheUsers) {
   }
 }
 
-
 TEST(ProgramLimits, MemoryThatRunsOutAtStartIsNamed) {
   if (!prieteni_test::peak_memory_measured())
     GTEST_SKIP() << "address-space limits are set on the Linux build alone, without sanitizers";
@@ -321,8 +320,8 @@ TEST(ProgramLimits, GrowingEndsTakeNoSecondMappingOfTheWhole) {
   Streams streams;
   streams.stdin_path = input.path();
   streams.stdout_path = "/dev/null";
-  const Finished run =
-      run_program({"--batch"}, "", streams, 60, Limits{prieteni_test::bisect_start_kib() + 80L * 1024, 0, 0});
+  const Finished run = run_program({"--batch"}, "", streams, 60,
+                                   Limits{prieteni_test::bisect_start_kib() + 80L * 1024, 0, 0});
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.status, 0);
 }

@@ -201,6 +201,35 @@ TEST(Reports, AlikeBothWaysWhereTheChoiceChanges) {
   }
 }
 
+TEST(Reports, GroupedEndsAlikeWhereverTheUsersCluster) {
+  // Users in clusters of every density, with ends at the edges of blocks
+  // of 65536 users and outside: range 0 dense, range 1 with a handful,
+  // range 2 half as dense, range 3 with one end, ranges beyond empty but
+  // the last, which holds n.
+  const std::int32_t n = 5 * 65536 + 17;
+  std::mt19937 random(29);
+  const auto in_range = [&](std::int32_t r, std::int32_t span) {
+    return r * 65536 + 1 + static_cast<std::int32_t>(random() % static_cast<std::uint32_t>(span));
+  };
+  for (const std::int32_t k : {0, 1, 2, 3}) {
+    SCOPED_TRACE("k = " + std::to_string(k));
+    Entered entered{n, k, {}};
+    const auto add = [&](std::int32_t a, std::int32_t b) {
+      if (a != b) entered.relations.push_back({a, b});
+    };
+    for (int h = 0; h < 40000; ++h) add(in_range(0, 20000), in_range(0, 65536));
+    for (int h = 0; h < 5; ++h) add(in_range(1, 65536), in_range(0, 3));
+    for (int h = 0; h < 4096; ++h) add(in_range(2, 65536), in_range(2, 65536));
+    add(65536, 65537);
+    add(131072, 3 * 65536 + 1);
+    add(n, 65536);
+    add(n, n + 1);
+    add(0, 2 * 65536 + 7);
+    EXPECT_TRUE(same_bytes(reports_counting(entered, Storage::kGroupedEnds),
+                           reports_counting(entered, Storage::kTables)));
+  }
+}
+
 TEST(Reports, AlikeOnAnyNumberOfThreads) {
   // Enough relations for three threads to count them (65536 each at least),
   // among users few, many, and more than the relations, with ends outside
@@ -245,7 +274,7 @@ TEST(Reports, RangesAlikeOverFullBlocksOfRelations) {
     entered.relations.push_back({a, a % 70000 + 1});
   }
   const std::string as_they_come = reports_in_tables(entered, 1, prieteni::RangeCounting::kNever);
-  for (const std::size_t threads : {1, 3}) {
+  for (const std::size_t threads : {std::size_t{1}, std::size_t{3}}) {
     EXPECT_TRUE(same_bytes(reports_in_tables(entered, threads, prieteni::RangeCounting::kAlways),
                            as_they_come))
         << threads << " threads";
@@ -281,7 +310,7 @@ TEST(Reports, AlikeCountedByRangesOfUsersOrNot) {
       EXPECT_TRUE(same_bytes(reports_by(entered, prieteni::RangeCounting::kAlways), as_they_come));
       EXPECT_TRUE(same_bytes(reports_by(entered, prieteni::RangeCounting::kBySize), as_they_come));
       // By ranges on threads, each with its share of the ends and ranges.
-      for (const std::size_t threads : {2, 3, 8}) {
+      for (const std::size_t threads : {std::size_t{2}, std::size_t{3}, std::size_t{8}}) {
         EXPECT_TRUE(same_bytes(
             reports_in_tables(entered, threads, prieteni::RangeCounting::kAlways), as_they_come))
             << threads << " threads";

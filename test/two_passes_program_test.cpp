@@ -68,7 +68,9 @@ TEST(TwoPassesProgram, TheSameBytesWarningsAndRefusalsAsOnePass) {
     std::vector<std::string> options;
   } cases[] = {
       {"the typical network", "4 4 2\n1 2\n2 3\n3 1\n3 4\n", {"-b"}},
-      {"users outside, from 0", "5 6 1\n0 1\n1 2\n2 7\n-1 3\n3 4\n4 0\n", {"-b", "--first-user", "0"}},
+      {"users outside, from 0",
+       "5 6 1\n0 1\n1 2\n2 7\n-1 3\n3 4\n4 0\n",
+       {"-b", "--first-user", "0"}},
       {"users outside, from 1", "5 6 1\n0 1\n1 2\n2 7\n-1 3\n3 4\n4 0\n", {"-b", "--summary"}},
       {"k of 0", "3 2 0\n1 2\n2 3\n", {"-b", "--table"}},
       {"a self pair refused", "3 2 1\n1 2\n2 2\n", {"-b"}},
@@ -165,9 +167,9 @@ TEST(TwoPassesProgram, OnlyAFileIsReadTwice) {
       "\r\nIntrarea standard nu este un fisier obisnuit, care se poate citi de doua ori "
       "(\"--passes 2\"); dati programului un fisier, sau \"--passes 1\"; nu se scrie niciun "
       "raport.\r\n");
-  const Finished piped = prieteni_test::run_shell(
-      R"(printf '3 1 1\n1 2\n' | "$0" -b --passes 2)", prieteni_test::program_under_test().path,
-      "/dev/null");
+  const Finished piped =
+      prieteni_test::run_shell(R"(printf '3 1 1\n1 2\n' | "$0" -b --passes 2)",
+                               prieteni_test::program_under_test().path, "/dev/null");
   EXPECT_EQ(piped.out, "");
   EXPECT_EQ(piped.err, refused);
   EXPECT_EQ(piped.status, 1);

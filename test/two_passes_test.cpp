@@ -2,12 +2,13 @@
 // relations once it may keep no more, the friend counts of the first
 // reading, report b's counts of the second, and a user with more friends
 // than a count holds.
+#include "counting/two_passes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
-#include "counting/two_passes.h"
 #include "storage/buffers.h"
 
 namespace {
@@ -32,8 +33,8 @@ TEST(TwoPasses, TheTableKeepsWhatFitsThenSendsEveryRelationOnce) {
   // Ends outside 1..n among them: 0, negative, past n.
   std::vector<Relation> relations;
   for (std::int32_t i = 0; i < 700000; ++i) relations.push_back({i % 1000 - 3, (i * 7) % 1013});
-  for (const std::size_t most_held : {std::size_t{0}, std::size_t{4000}, std::size_t{300000},
-                                      std::size_t{1} << 30}) {
+  for (const std::size_t most_held :
+       {std::size_t{0}, std::size_t{4000}, std::size_t{300000}, std::size_t{1} << 30}) {
     SCOPED_TRACE(most_held);
     bool told = false;
     FriendCounts counts(most_held, [&told] { told = true; });
