@@ -126,6 +126,10 @@ void Meeting::wait(const std::function<bool()>& ready, const std::function<void(
   static_cast<void>(ready);
   then();
 }
+
+bool Meeting::wait_for(std::chrono::milliseconds /*most*/, const std::function<bool()>& ready) {
+  return ready();
+}
 #else
 struct Meeting::State {
   std::mutex mutex;
@@ -150,6 +154,11 @@ void Meeting::wait(const std::function<bool()>& ready, const std::function<void(
     then();
   }
   state_->changed.notify_all();
+}
+
+bool Meeting::wait_for(std::chrono::milliseconds most, const std::function<bool()>& ready) {
+  std::unique_lock<std::mutex> lock(state_->mutex);
+  return state_->changed.wait_for(lock, most, ready);
 }
 #endif
 

@@ -3,6 +3,7 @@
 #ifndef PRIETENI_PLATFORM_THREADS_H_
 #define PRIETENI_PLATFORM_THREADS_H_
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -37,6 +38,9 @@ class Meeting {
   // Waits until ready(), asked under the lock, then runs `then` under it,
   // and wakes whoever waits.
   void wait(const std::function<bool()>& ready, const std::function<void()>& then);
+  // Waits until ready(), asked under the lock, or for `most` at most:
+  // what ready() then says.
+  bool wait_for(std::chrono::milliseconds most, const std::function<bool()>& ready);
 
  private:
   struct State;

@@ -89,15 +89,44 @@ void Progress::reading_of_two(int which, Clock::time_point now) {
   if (which == 2) restart(now);
 }
 
+std::string Progress::counting_line(Clock::time_point since, Clock::time_point now) const {
+  std::string text = "Citit " +
+                     mebibytes(static_cast<double>(read_.load(std::memory_order_relaxed))) +
+                     " in " + duration(seconds_between(start_, since)) + "; se numara prietenii";
+  // A second at least: the line moves.
+  if (now >= since + kFirst) text += ", " + duration(seconds_between(since, now));
+  return text;
+}
+
 void Progress::now_counting(Clock::time_point now) {
+  counting_since_ = now;
   // Not shown: the run has not lasted a second yet.
   if (shown_ == 0 && now < due_) return;
-  show("Citit " + mebibytes(static_cast<double>(read_.load(std::memory_order_relaxed))) + " in " +
-       duration(seconds_between(start_, now)) + "; se numara prietenii");
+  show(counting_line(now, now));
   due_ = Clock::time_point::max();
 }
 
+void Progress::tick_while_counting(std::chrono::milliseconds every) {
+  stop_ticking();
+  meeting_.locked([this] { ticking_ = true; });
+  // Shown from when it is due: a second after the start.
+  const Clock::time_point due = start_ + kFirst;
+  const bool started = ticker_.start([this, every, due] {
+    while (!meeting_.wait_for(every, [this] { return !ticking_; })) {
+      const Clock::time_point now = Clock::now();
+      if (now >= due) show(counting_line(counting_since_, now));
+    }
+  });
+  if (!started) meeting_.locked([this] { ticking_ = false; });
+}
+
+void Progress::stop_ticking() {
+  meeting_.locked([this] { ticking_ = false; });
+  ticker_.join();
+}
+
 void Progress::erase() {
+  stop_ticking();
   if (shown_ == 0) return;
   errors_ << '\r' << std::string(shown_, ' ') << '\r';
   errors_.flush();

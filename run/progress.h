@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 
+#include "platform/threads.h"
 #include "reading/token_reader.h"
 
 namespace prieteni {
@@ -56,6 +57,7 @@ class Progress final : public ReadMeter {
   // Reading starts again from the start of the input: what was read is
   // forgotten.
   void restart(Clock::time_point now = Clock::now()) {
+    stop_ticking();
     read_.store(0, std::memory_order_relaxed);
     start_ = now;
   }
@@ -67,6 +69,12 @@ class Progress final : public ReadMeter {
   // Reading is done: a line that is shown says so, and that friends are
   // being counted.
   void now_counting(Clock::time_point now = Clock::now());
+
+  // From now on, while friends are counted, a thread of its own redraws
+  // the line every `every`, once it is due, with the seconds counting has
+  // taken, by the system's clock; until the line is erased, or reading
+  // starts again. Where there is no thread to be had, nothing.
+  void tick_while_counting(std::chrono::milliseconds every = std::chrono::milliseconds(250));
 
   // Takes the line away, if shown.
   void erase();
@@ -92,6 +100,16 @@ class Progress final : public ReadMeter {
   std::size_t width_;      // the widest line drawn: a column less than the terminal's
   std::size_t shown_ = 0;  // the length of the line on the terminal
   std::string reading_;    // which reading of two, when there are two
+
+  // The line while friends are counted, from `since`, at `now`.
+  std::string counting_line(Clock::time_point since, Clock::time_point now) const;
+  // Stops the thread that redraws the line while friends are counted.
+  void stop_ticking();
+
+  Clock::time_point counting_since_;
+  Meeting meeting_;
+  bool ticking_ = false;  // under meeting_: the ticker goes on
+  Companion ticker_;
 };
 
 }  // namespace prieteni

@@ -32,15 +32,15 @@ namespace {
 
 // How a run ends.
 enum class Outcome {
-  kComplete,      // both reports written
-  kInputEnded,    // the input ended before the last answer
-  kInputFailed,   // the input could not be read
-  kRefused,       // batch or edge-list mode refused an answer
-  kOutputFailed,  // the output could not be written
-  kOutOfMemory,   // memory ran out
-  kNotDecoded,    // the input is compressed in a format this build does not read
-  kNotReadTwice,  // --passes 2 of an input that cannot be read twice
-  kChanged,       // read twice, the input did not read the same the second time
+  kComplete,        // both reports written
+  kInputEnded,      // the input ended before the last answer
+  kInputFailed,     // the input could not be read
+  kRefused,         // batch or edge-list mode refused an answer
+  kOutputFailed,    // the output could not be written
+  kOutOfMemory,     // memory ran out
+  kNotDecoded,      // the input is compressed in a format this build does not read
+  kNotReadTwice,    // --passes 2 of an input that cannot be read twice
+  kChanged,         // read twice, the input did not read the same the second time
   kTooManyFriends,  // a user with more friends than a count holds
 };
 
@@ -124,7 +124,10 @@ Figures write_reports_of(const Tally& tallied, std::int64_t relations, const Opt
 // say; the progress line, if any, says friends are counted, then goes.
 Figures write_reports_of(Network net, const Options& options, std::size_t threads, Output& out,
                          std::optional<Progress>& progress) {
-  if (progress) progress->now_counting();
+  if (progress) {
+    progress->now_counting();
+    progress->tick_while_counting();
+  }
   const auto relations = static_cast<std::int64_t>(net.relations());
   const Tally tallied = tally(std::move(net), threads);
   return write_reports_of(tallied, relations, options, out, progress);
@@ -135,8 +138,8 @@ struct Events {
   bool complete = false;
   bool out_of_memory = false;
   bool output_failed = false;
-  bool changed = false;    // read twice, the input read otherwise the second time
-  bool too_many = false;   // a user with more friends than a count holds
+  bool changed = false;   // read twice, the input read otherwise the second time
+  bool too_many = false;  // a user with more friends than a count holds
 };
 
 // Reads the network whole from `reader` as `options` say, the relations
@@ -174,7 +177,10 @@ void read_twice(Network& net, FriendCounts& counts, Source& source, Output& out,
     if (events.changed) return;
     if (auto* const p = std::get_if<RelationTable>(&again.net->kept())) p->send_rest();
   }
-  if (progress) progress->now_counting();
+  if (progress) {
+    progress->now_counting();
+    progress->tick_while_counting();
+  }
   const Tally tallied(n, k, std::move(tables));
   ending.figures = write_reports_of(tallied, relations, options, out, progress);
   ending.figures.readings = k >= 1 ? 2 : 1;
@@ -277,8 +283,8 @@ Ending read_and_report(const Input& input, std::ostream& output, std::ostream& e
   try {
     Output out(output);
     Source source(input, ending.format, out, progress ? &*progress : nullptr);
-    read_and_write(input, file, source, out, options, counts ? &*counts : nullptr, progress,
-                   ending, events);
+    read_and_write(input, file, source, out, options, counts ? &*counts : nullptr, progress, ending,
+                   events);
     out.flush();
     events.output_failed = out.failed();
     if (CompressedInput* const decoded = source.decoded()) {

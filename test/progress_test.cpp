@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -55,6 +56,27 @@ TEST(Progress, DrawnAfterASecondAtMostFourTimesASecondThenErased) {
     errors.str("");
   }
   EXPECT_EQ(errors.str(), "") << "erased once";
+}
+
+TEST(Progress, MovesWhileFriendsAreCounted) {
+  // By the system's clock: a run two seconds old, counting for a second
+  // and more, redrawn every few milliseconds with the seconds it counts,
+  // and never again once erased.
+  std::ostringstream errors;
+  const Progress::Clock::time_point started = Progress::Clock::now() - std::chrono::seconds(3);
+  Progress progress(errors, 4 * kMiB, started);
+  progress.advance(kMiB, started + milliseconds(1000));
+  progress.now_counting(started + milliseconds(1500));
+  progress.tick_while_counting(milliseconds(5));
+  std::this_thread::sleep_for(milliseconds(200));
+  progress.erase();
+  const std::string drawn = errors.str();
+  const std::string moving = "Citit 1,0 MiB in 2 s; se numara prietenii, 2 s";
+  EXPECT_NE(drawn.find("\r" + moving), std::string::npos) << drawn;
+  const std::size_t erased = drawn.rfind('\r', drawn.size() - 2);
+  EXPECT_EQ(drawn.substr(erased), "\r" + std::string(moving.size(), ' ') + "\r");
+  std::this_thread::sleep_for(milliseconds(50));
+  EXPECT_EQ(errors.str(), drawn) << "nothing after it is erased";
 }
 
 TEST(Progress, AShortRunShowsNothing) {
