@@ -18,6 +18,16 @@
 #                          dense million relations (batch mode) and 5
 #                          million pairs among 100000 users (an edge list);
 #                          a few minutes
+#   bench/run.sh --threads [--small]
+#                          the thread curve: the dense million, an R-MAT
+#                          network (2^22 users, 2^26 relations, 1.04 GB),
+#                          2^28 relations among 2^27 users numbered at
+#                          random (4.9 GB) and a million relations among
+#                          users to 50000000, on 1, 2, 4, 8, 11 and 16
+#                          threads, each beside the floor: the file's
+#                          integers summed on as many threads (bench_psum);
+#                          --small the first and the last alone. Some 6 GB
+#                          of disk and half an hour in all
 #   bench/run.sh --compressed [SCALE]
 #                          an R-MAT edge list of 2^SCALE users and 2^(SCALE+4)
 #                          relations (SCALE 22, the default: 1.04 GB), plain,
@@ -32,7 +42,7 @@ scale=1
 runs=60
 judge=1
 case "$mode" in
-  full | --large | --compressed | --memory) ;;
+  full | --large | --compressed | --memory | --threads) ;;
   --ranges)
     # The counting alone, by ranges of users and as the relations come,
     # users numbered at random from 2^18 to 2^26, 2n relations: where the
@@ -47,7 +57,8 @@ case "$mode" in
     judge=0
     ;;
   *)
-    echo "usage: bench/run.sh [--quick | --large | --ranges | --memory | --compressed [SCALE]]" >&2
+    echo "usage: bench/run.sh [--quick | --large | --ranges | --memory | --threads [--small] |" \
+      "--compressed [SCALE]]" >&2
     exit 2
     ;;
 esac
@@ -69,6 +80,62 @@ machine() {
   echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')," \
     "$(free -g | awk '/^Mem:/ {print $2}') GiB, $(uname -sr)"
 }
+
+if [ "$mode" = --threads ]; then
+  cmake --build --preset release --target bench_psum >/dev/null
+  # Each network made once, and again when the generator's source is newer.
+  make_network() {
+    local file="$data/$1.in"
+    shift
+    if [ ! -s "$file" ] || [ bench/generate.cpp -nt "$file" ]; then
+      "$generate" "$@" >"$file.part"
+      mv "$file.part" "$file"
+    fi
+    echo "$file"
+  }
+  networks=("dense million=$(make_network dense 100000 1000000 2 42)")
+  if [ "${2:-}" != --small ]; then
+    networks+=("R-MAT 2^22 users, 2^26 relations=$(make_network rmat22 --rmat 22 67108864 10 42)")
+    networks+=("uniform 2^27 users, 2^28 relations=$(make_network uniform27 134217728 268435456 10 42)")
+  fi
+  networks+=("a million relations among users to 50000000=$(make_network spread 50000000 1000000 2 42)")
+  machine
+  python3 - "$prieteni" build/release/bench/bench_psum "${networks[@]}" <<'PY'
+import os, statistics, subprocess, sys, time
+
+prieteni, psum, *networks = sys.argv[1:]
+
+def seconds(command):
+    with open(os.devnull, "wb") as null:
+        start = time.perf_counter()
+        subprocess.run(command, stdout=null, check=True)
+        return time.perf_counter() - start
+
+print(f"{os.cpu_count()} cores; wall ms, median of alternating rounds, reports to /dev/null; "
+      "the floor sums the file's integers on as many threads")
+for network in networks:
+    name, path = network.split("=", 1)
+    size = os.path.getsize(path)
+    rounds = 5 if size < 100e6 else 3
+    one = subprocess.run([prieteni, "-b", "-q", "-j", "1", path], capture_output=True,
+                         check=True).stdout
+    print(f"{name} ({size / 1e6:.1f} MB)")
+    print("  threads   prieteni      floor   ratio")
+    for threads in (1, 2, 4, 8, 11, 16):
+        run = [prieteni, "-b", "-q", "-j", str(threads), path]
+        floor = [psum, path, str(threads)]
+        assert subprocess.run(run, capture_output=True, check=True).stdout == one, \
+            f"{name}: other bytes on {threads} threads"
+        times = {"run": [], "floor": []}
+        for _ in range(rounds):
+            times["run"].append(seconds(run))
+            times["floor"].append(seconds(floor))
+        ran = statistics.median(times["run"]) * 1000
+        least = statistics.median(times["floor"]) * 1000
+        print(f"  {threads:7}  {ran:9.1f}  {least:9.1f}  {ran / least:6.2f}")
+PY
+  exit
+fi
 
 if [ "$mode" = --memory ]; then
   "$generate" 100000 1000000 2 42 >"$data/dense.in"
