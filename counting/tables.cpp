@@ -80,14 +80,13 @@ void count_qualifying(std::int32_t n, const Spans& p, std::int32_t* f,
 // The threads that count a network of `users` users and `relations`
 // relations kept as tables, of `threads` at hand: each but the first holds
 // a table of 4 bytes a user, together at most half what the relations take
-// and 64 MiB whatever they take; and each counts 65536 relations at least,
-// below which a thread costs more than it saves.
+// and 64 MiB whatever they take; and each counts kFewestToCount relations
+// at least.
 std::size_t threads_for_tables(std::size_t users, std::size_t relations, std::size_t threads) {
-  constexpr std::size_t kFewest = std::size_t{1} << 16;
   constexpr std::size_t kAlways = std::size_t{64} << 20;
   const std::size_t table = 4 * (users + 1);
   const std::size_t room = std::max(4 * relations, kAlways);
-  threads = std::min(threads, std::max<std::size_t>(relations / kFewest, 1));
+  threads = std::min(threads, std::max<std::size_t>(relations / kFewestToCount, 1));
   return std::max<std::size_t>(std::min(threads, room / table + 1), 1);
 }
 

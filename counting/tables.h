@@ -16,6 +16,12 @@ namespace prieteni {
 // longer. Measured (bench/README.md).
 inline constexpr std::size_t kTablesInCache = std::size_t{32} << 20;
 
+// The fewest relations a thread counts, beyond the first: below, the table
+// it clears and adds up, and its start, cost more than it saves. Measured
+// on the dense million relations: with 65536, 16 threads took 45 ms where
+// one took 27; with 262144, 34 (bench/README.md).
+inline constexpr std::size_t kFewestToCount = std::size_t{1} << 18;
+
 // True when the tables of n users are counted by ranges of users: above
 // kTablesInCache, 8388608 users.
 bool counts_by_ranges(std::int32_t n);

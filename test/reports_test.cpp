@@ -231,7 +231,7 @@ TEST(Reports, GroupedEndsAlikeWhereverTheUsersCluster) {
 }
 
 TEST(Reports, AlikeOnAnyNumberOfThreads) {
-  // Enough relations for three threads to count them (65536 each at least),
+  // Enough relations for three threads to count them (kFewestToCount each),
   // among users few, many, and more than the relations, with ends outside
   // 1..n; the threads' own tables are added up by ranges of users that
   // split the users unevenly.
@@ -240,7 +240,7 @@ TEST(Reports, AlikeOnAnyNumberOfThreads) {
     for (const std::int32_t k : {0, 1, 3}) {
       SCOPED_TRACE("n = " + std::to_string(n) + ", k = " + std::to_string(k));
       std::vector<Relation> relations;
-      while (relations.size() < 3 * 65536 + 77) {
+      while (relations.size() < 3 * prieteni::kFewestToCount + 77) {
         const auto pick = [&] {
           const auto r = static_cast<std::uint32_t>(random());
           // One end in 64 outside: 0, -1 or n + 1.
