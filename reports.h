@@ -38,7 +38,7 @@ class Tally {
   // number of relations whose ends both have at least k friends; unp and f
   // stand one after the other, n entries each, and one spare
   // (count_in_tables()).
-  using Tables = LargeVector<std::int32_t>;
+  using Tables = GrowingBuffer<std::int32_t>;
   // From grouped ends: an entry for each user with friends, in increasing
   // order of user (count_grouped_ends()).
   using Entries = GrowingBuffer<Entry>;

@@ -96,8 +96,8 @@ bool counts_by_ranges(std::int32_t n) {
   return static_cast<std::size_t>(std::max(n, 0)) * 4 > kTablesInCache;
 }
 
-LargeVector<std::int32_t> count_in_tables(std::int32_t n, std::int32_t k, RelationTable& p,
-                                          std::size_t threads, bool by_ranges) {
+GrowingBuffer<std::int32_t> count_in_tables(std::int32_t n, std::int32_t k, RelationTable& p,
+                                            std::size_t threads, bool by_ranges) {
   const auto users = static_cast<std::size_t>(std::max(n, 0));
   // By ranges, no more memory: each thread but deals its own share of the
   // scratch, two ends at least. Otherwise each thread beyond the first
@@ -105,10 +105,11 @@ LargeVector<std::int32_t> count_in_tables(std::int32_t n, std::int32_t k, Relati
   threads = by_ranges ? std::max<std::size_t>(std::min(threads, (users + 1) / 2), 1)
                       : threads_for_tables(users, p.size(), threads);
   // Cleared by the threads, each its share, which it is the first to touch.
-  LargeVector<std::int32_t> tables(2 * users + 1);
+  GrowingBuffer<std::int32_t> tables;
+  tables.grow_for_overwrite(2 * users + 1);
   run_together(threads, [&](std::size_t t) {
-    std::fill(tables.begin() + static_cast<std::ptrdiff_t>(tables.size() * t / threads),
-              tables.begin() + static_cast<std::ptrdiff_t>(tables.size() * (t + 1) / threads), 0);
+    std::fill(tables.data() + tables.size() * t / threads,
+              tables.data() + tables.size() * (t + 1) / threads, 0);
   });
   std::int32_t* const unp = tables.data();
   std::int32_t* const f = tables.data() + users;

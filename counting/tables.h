@@ -38,8 +38,8 @@ bool counts_by_ranges(std::int32_t n);
 // back as they are read (`p` is then empty); or on up to `threads`
 // threads, each beyond the first with a table of 4 bytes a user of its
 // own. Every way gives the same tables.
-LargeVector<std::int32_t> count_in_tables(std::int32_t n, std::int32_t k, RelationTable& p,
-                                          std::size_t threads, bool by_ranges);
+GrowingBuffer<std::int32_t> count_in_tables(std::int32_t n, std::int32_t k, RelationTable& p,
+                                            std::size_t threads, bool by_ranges);
 
 }  // namespace prieteni
 

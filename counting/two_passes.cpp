@@ -44,26 +44,28 @@ void FriendCounts::take(const Relation* first, const Relation* last) {
         if (i >= counts_.capacity()) counts_.reserve(std::max(i + 1, 2 * counts_.capacity()));
         counts_.grow_zeroed(i + 1);
       }
-      if (++counts_.data()[i] > static_cast<std::uint64_t>(most_friends_) && may_pass) {
+      std::int32_t& friends = counts_.data()[i];
+      if (may_pass && friends >= most_friends_) {
         too_many_ = u;
         return;
       }
+      ++friends;
     }
   }
 }
 
-LargeVector<std::int32_t> FriendCounts::tables(std::int32_t n) {
+GrowingBuffer<std::int32_t> FriendCounts::tables(std::int32_t n) {
   assert(!too_many_);
   const auto users = static_cast<std::size_t>(std::max(n, 0));
-  LargeVector<std::int32_t> tables(2 * users + 1, 0);
-  const std::size_t counted = std::min(users, counts_.size());
-  std::copy(counts_.data(), counts_.data() + counted, tables.begin());
-  GrowingBuffer<std::uint32_t>().swap(counts_);
-  return tables;
+  // Counted up to the highest user read, which is n at most.
+  if (counts_.size() > users) counts_.truncate(users);
+  counts_.grow_zeroed(users);
+  counts_.grow_zeroed(2 * users + 1);
+  return std::move(counts_);
 }
 
 QualifyingCounts::QualifyingCounts(std::int32_t n, std::int32_t k,
-                                   LargeVector<std::int32_t>& tables)
+                                   GrowingBuffer<std::int32_t>& tables)
     : n_(n), k_(k), unp_(tables.data()), f_(tables.data() + std::max(n, 0)) {
   assert(k >= 1);
 }

@@ -42,10 +42,11 @@ class FriendCounts final : public Intake {
   std::optional<std::int32_t> too_many() const { return too_many_; }
 
   // The tables of n users and minimum k as count_in_tables() makes them,
-  // with the friend counts filled, report b's counts all zero; the counts
-  // are given back.
+  // with the friend counts filled, report b's counts all zero: the counts
+  // themselves, grown in place (no copy where the system moves pages:
+  // 8 bytes a user at the most).
   // REQUIRES: !too_many().
-  LargeVector<std::int32_t> tables(std::int32_t n);
+  GrowingBuffer<std::int32_t> tables(std::int32_t n);
 
  private:
   std::size_t most_held_;
@@ -53,7 +54,7 @@ class FriendCounts final : public Intake {
   std::int64_t most_friends_;
   std::int32_t most_user_ = 2147483647;
   std::uint64_t taken_ = 0;  // the relations counted
-  GrowingBuffer<std::uint32_t> counts_;
+  GrowingBuffer<std::int32_t> counts_;
   std::optional<std::int32_t> too_many_;
 };
 
@@ -62,7 +63,7 @@ class FriendCounts final : public Intake {
 class QualifyingCounts final : public Intake {
  public:
   // REQUIRES: `tables` as FriendCounts::tables(n) returned them; k >= 1.
-  QualifyingCounts(std::int32_t n, std::int32_t k, LargeVector<std::int32_t>& tables);
+  QualifyingCounts(std::int32_t n, std::int32_t k, GrowingBuffer<std::int32_t>& tables);
 
   bool keeps(std::size_t /*held*/) override { return false; }
   void take(const Relation* first, const Relation* last) override;

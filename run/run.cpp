@@ -166,7 +166,7 @@ void read_twice(Network& net, FriendCounts& counts, Source& source, Output& out,
   }
   const std::int32_t n = net.n();
   const std::int32_t k = net.k();
-  LargeVector<std::int32_t> tables = counts.tables(n);
+  GrowingBuffer<std::int32_t> tables = counts.tables(n);
   if (k >= 1) {
     if (progress) progress->reading_of_two(2);
     QualifyingCounts qualifying(n, k, tables);

@@ -158,6 +158,14 @@ class GrowingBuffer {
   void reserve(std::size_t capacity) {
     if (capacity > capacity_) grow_to(capacity);
   }
+  // Makes size() `size`, the values added left as the memory holds them,
+  // to be written before they are read.
+  // REQUIRES: size >= size().
+  void grow_for_overwrite(std::size_t size) {
+    assert(size >= size_);
+    reserve(size);
+    size_ = size;
+  }
   // Makes size() `size`, the values added zeros.
   // REQUIRES: size >= size().
   void grow_zeroed(std::size_t size) {

@@ -88,7 +88,7 @@ TEST(TwoPasses, AUserWithMoreFriendsThanTheMostIsNamed) {
     if (relations_read < 5) {
       EXPECT_FALSE(counts.too_many());
       const auto tables = counts.tables(6);
-      EXPECT_EQ(tables[3], 3);  // counted right up to the most
+      EXPECT_EQ(tables.begin()[3], 3);  // counted right up to the most
     } else {
       ASSERT_TRUE(counts.too_many());
       EXPECT_EQ(*counts.too_many(), 4);
