@@ -30,16 +30,16 @@ std::int32_t larger(std::int32_t a, std::int32_t b) {
 // Adds to `read` the relation of users a and b of the input, numbered from
 // 0 when `from_zero`, the last user `last`; a self pair, or a user outside,
 // is noted on the line of `reader`'s last token. False when the relation
-// is one too many.
+// is one too many for a table that keeps `most`.
 bool take(EdgesRead& read, std::int32_t a, std::int32_t b, bool from_zero, std::int32_t last,
-          TokenReader& reader) {
+          TokenReader& reader, std::size_t most) {
   if (a == b) {
     note(read.found.self_pairs, line_of_last_token(reader));
     return true;
   }
   Relation r{a, b};
   count_as_read(r, last, from_zero, read.found, line_of_last_token(reader));
-  if (read.p.size() == kMostRelations && !read.p.sends()) return false;
+  if (read.p.size() >= most && !read.p.sends()) return false;
   read.highest = larger(read.highest, larger(r[0], r[1]));
   read.p.push_back(r);
   return true;
@@ -198,7 +198,7 @@ bool take_column_names(TokenReader& reader, const Line& refused, bool& allowed, 
 }  // namespace
 
 EdgesRead read_edge_lines(TokenReader& reader, const Options& options, bool at_start,
-                          Intake* intake) {
+                          Intake* intake, std::size_t most_relations) {
   EdgesRead read;
   read.p.send_to(intake);
   reader.separate_by_commas();
@@ -234,7 +234,7 @@ EdgesRead read_edge_lines(TokenReader& reader, const Options& options, bool at_s
         return read;
       }
     }
-    if (!take(read, a, b, from_zero, last, reader)) {
+    if (!take(read, a, b, from_zero, last, reader, most_relations)) {
       return refuse(Refusal::Kind::kTooManyRelations, Subject::kSecondColumn);
     }
     if (!quick) reader.skip_line();

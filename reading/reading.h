@@ -184,9 +184,10 @@ struct EdgesRead {
 // `at_start`, where a byte-order mark, a Matrix Market banner and size
 // line, and a first line of column names may stand. The relations go to
 // `intake`, when given, as their table fills (RelationTable::send_to());
-// then an edge list may hold more than kMostRelations.
+// then an edge list may hold any number of them, where a table that keeps
+// them holds `most_relations`.
 EdgesRead read_edge_lines(TokenReader& reader, const Options& options, bool at_start = true,
-                          Intake* intake = nullptr);
+                          Intake* intake = nullptr, std::size_t most_relations = kMostRelations);
 
 // Notes the pairs an edge list held: its `relations` and the self pairs
 // `found` passed over. With --strict, a Matrix Market file whose pairs are

@@ -7,9 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <sstream>
+#include <string>
 #include <vector>
 
+#include "reading/reading.h"
 #include "storage/buffers.h"
+#include "writing/output.h"
 
 namespace {
 
@@ -113,6 +117,40 @@ TEST(TwoPasses, TheSecondReadingCountsReportB) {
   again.send_rest();
   EXPECT_EQ(std::vector<std::int32_t>(tables.begin() + 4, tables.begin() + 8),
             (std::vector<std::int32_t>{2, 2, 2, 0}));
+}
+
+TEST(TwoPasses, AnEdgeListCountedAsReadHoldsMoreThanATableKeeps) {
+  // Kept in a table, an edge list holds kMostRelations, 2147483647: one
+  // more is refused. Counted as read, none is kept, and any number is
+  // counted. Here, through the seam, a table of 5 and 12 pairs.
+  std::string text;
+  for (int i = 1; i <= 12; ++i)
+    text += std::to_string(i % 4 + 1) + " " + std::to_string(i % 3 + 5) + "\n";
+  prieteni::Options options;
+  options.mode = prieteni::Mode::kEdges;
+  options.k = 1;
+  {
+    std::istringstream in(text);
+    prieteni::Output out;
+    prieteni::TokenReader reader(in, out);
+    const prieteni::EdgesRead kept = prieteni::read_edge_lines(reader, options, true, nullptr, 5);
+    ASSERT_TRUE(kept.refusal);
+    EXPECT_EQ(kept.refusal->kind, prieteni::Refusal::Kind::kTooManyRelations);
+    EXPECT_EQ(kept.refusal->token.place.line, 6);
+  }
+  std::istringstream in(text);
+  prieteni::Output out;
+  prieteni::TokenReader reader(in, out);
+  FriendCounts counts(0);
+  prieteni::EdgesRead read = prieteni::read_edge_lines(reader, options, true, &counts, 5);
+  EXPECT_TRUE(read.complete);
+  EXPECT_FALSE(read.refusal);
+  EXPECT_EQ(read.p.size(), 12U);
+  read.p.send_rest();
+  const auto tables = counts.tables(read.highest);
+  // Users 1 to 4 three times each, 5 to 7 four times each.
+  EXPECT_EQ(std::vector<std::int32_t>(tables.begin(), tables.begin() + 7),
+            (std::vector<std::int32_t>{3, 3, 3, 3, 4, 4, 4}));
 }
 
 }  // namespace
