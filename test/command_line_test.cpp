@@ -25,6 +25,7 @@ struct Asked {
   bool strict = false;
   bool table = false;
   std::size_t threads = 0;  // 0: the processors, by default
+  prieteni::Passes passes = prieteni::Passes::kChosen;
   bool progress = true;
   std::string file;
   std::string complaint;
@@ -102,6 +103,14 @@ TEST(CommandLine, WhatEachCommandLineAsksFor) {
             })},
       {{"-b", "--threads=1", "--first-user=1"},
        with(run(Mode::kBatch), [](Asked& a) { a.threads = 1; })},
+      {{"-b", "--passes", "2"},
+       with(run(Mode::kBatch), [](Asked& a) { a.passes = prieteni::Passes::kTwo; })},
+      {{"-e", "-k1", "--passes=1", "--distinct"},
+       with(run(Mode::kEdges),
+            [](Asked& a) {
+              a.k = 1;
+              a.passes = prieteni::Passes::kOne;
+            })},
       // Command lines not understood, named by what is at fault.
       {{"--bach"}, complaint(R"(optiune necunoscuta "--bach")")},
       {{"-bq"}, complaint(R"(optiune necunoscuta "-bq")")},
@@ -130,6 +139,11 @@ TEST(CommandLine, WhatEachCommandLineAsksFor) {
       {{"--table", "-j", "2"},
        complaint(R"(optiunea "--table" merge doar cu "--batch" sau "--edges")")},
       {{"-q"}, complaint(R"(optiunea "-q" merge doar cu "--batch" sau "--edges")")},
+      {{"-b", "--passes", "3"}, complaint(R"(optiunea "--passes" ia valoarea 1 sau 2, nu "3")")},
+      {{"--passes", "2"},
+       complaint(R"(optiunea "--passes" merge doar cu "--batch" sau "--edges")")},
+      {{"-e", "-k", "1", "--distinct", "--passes", "2"},
+       complaint(R"("--distinct" tine relatiile in memorie: nu merge cu "--passes 2")")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -149,6 +163,7 @@ TEST(CommandLine, WhatEachCommandLineAsksFor) {
       EXPECT_EQ(got.threads, want.threads);
     }
     EXPECT_GE(got.threads, 1U);
+    EXPECT_EQ(got.passes, want.passes);
     EXPECT_EQ(got.progress, want.progress);
     EXPECT_EQ(command.file, want.file);
   }
