@@ -1,9 +1,11 @@
 // The command line of prieteni: its options, the usage and version texts.
 #include "run/command_line.h"
 
+#include <algorithm>
 #include <cassert>
 #include <charconv>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -98,12 +100,11 @@ constexpr Spec kSpecs[] = {
 
 // The option named `name`, short or long; nothing when there is none.
 const Spec* spec_named(std::string_view name) {
-  for (const Spec& spec : kSpecs) {
-    if (name == spec.long_name || (!spec.short_name.empty() && name == spec.short_name)) {
-      return &spec;
-    }
-  }
-  return nullptr;
+  const auto named = [name](const Spec& spec) {
+    return name == spec.long_name || (!spec.short_name.empty() && name == spec.short_name);
+  };
+  const Spec* const found = std::find_if(std::begin(kSpecs), std::end(kSpecs), named);
+  return found == std::end(kSpecs) ? nullptr : found;
 }
 
 // The command line as it is read.

@@ -45,6 +45,7 @@ TEST(TwoPasses, TheTableKeepsWhatFitsThenSendsEveryRelationOnce) {
     RelationTable p;
     p.send_to(&counts);
     p.users_are(1000);
+    // cppcheck-suppress useStlAlgorithm
     for (const Relation& r : relations) p.push_back(r);
     p.send_rest();
     EXPECT_EQ(p.size(), relations.size());
@@ -113,6 +114,7 @@ TEST(TwoPasses, TheSecondReadingCountsReportB) {
   QualifyingCounts qualifying(4, 2, tables);
   RelationTable again;
   again.send_to(&qualifying);
+  // cppcheck-suppress useStlAlgorithm
   for (const Relation& r : relations) again.push_back(r);
   again.send_rest();
   EXPECT_EQ(std::vector<std::int32_t>(tables.begin() + 4, tables.begin() + 8),
