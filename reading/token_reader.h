@@ -87,7 +87,10 @@ class TokenReader {
   // Reads `blocks` where each block lies, without a copy: the program's
   // own input buffers. The copies took 11.8 M of batch mode's 281 M
   // instructions on the dense million relations (callgrind).
-  TokenReader(BlockInput& blocks, Output& out) : blocks_(&blocks), out_(out) {
+  // What `blocks` handed before, to a reader before this one (a first
+  // reading of a file read twice), is not this reader's to tell.
+  TokenReader(BlockInput& blocks, Output& out)
+      : blocks_(&blocks), out_(out), metered_(blocks.input_bytes()) {
     kept_.text.reserve(Token::kKeptBytes);
   }
   TokenReader(const TokenReader&) = delete;

@@ -168,10 +168,11 @@ void read_twice(Network& net, FriendCounts& counts, Source& source, Output& out,
   const std::int32_t k = net.k();
   GrowingBuffer<std::int32_t> tables = counts.tables(n);
   if (k >= 1) {
-    if (progress) progress->reading_of_two(2);
     QualifyingCounts qualifying(n, k, tables);
     events.changed = !source.reopen();
     if (events.changed) return;
+    // After the first reading's reader has told all it read.
+    if (progress) progress->reading_of_two(2);
     Reading again = read_whole(source.reader(), out, options, &qualifying);
     events.changed = !again.net || static_cast<std::int64_t>(again.net->relations()) != relations;
     if (events.changed) return;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -153,6 +154,57 @@ TEST(TwoPasses, AnEdgeListCountedAsReadHoldsMoreThanATableKeeps) {
   // Users 1 to 4 three times each, 5 to 7 four times each.
   EXPECT_EQ(std::vector<std::int32_t>(tables.begin(), tables.begin() + 7),
             (std::vector<std::int32_t>{3, 3, 3, 3, 4, 4, 4}));
+}
+
+// A text handed as one block, and again from its start after rewind(), as a
+// file read twice is: the blocks' count of bytes handed goes on.
+class TextReadTwice : public prieteni::BlockInput {
+ public:
+  explicit TextReadTwice(std::string text) : text_(std::move(text)) {}
+  void rewind() {
+    handed_ = false;
+    setg(nullptr, nullptr, nullptr);
+  }
+
+ protected:
+  int_type underflow() override {
+    if (handed_) return traits_type::eof();
+    handed_ = true;
+    block_.assign(text_.size() + kPadding, '\0');
+    std::memcpy(block_.data(), text_.data(), text_.size());
+    setg(block_.data(), block_.data(), block_.data() + text_.size());
+    return traits_type::to_int_type(*gptr());
+  }
+
+ private:
+  std::string text_;
+  std::vector<char> block_;
+  bool handed_ = false;
+};
+
+// The bytes a reader says it read.
+struct Told final : prieteni::ReadMeter {
+  std::int64_t bytes = 0;
+  void bytes_read(std::int64_t read, bool /*drawing*/) override { bytes += read; }
+};
+
+TEST(TwoPasses, EachReadingTellsTheProgressItsOwnBytes) {
+  // The second reading's reader starts where the first's blocks left off:
+  // it tells what it reads, not the first reading's bytes again.
+  TextReadTwice input("1 2\n2 3\n3 1\n");
+  prieteni::Output out;
+  for (int reading = 1; reading <= 2; ++reading) {
+    SCOPED_TRACE(reading);
+    Told told;
+    prieteni::TokenReader reader(input, out);
+    reader.report_to(told, true);
+    std::int32_t value = 0;
+    int numbers = 0;
+    while (reader.read(value) == prieteni::Scan::kNumber) ++numbers;
+    EXPECT_EQ(numbers, 6);
+    EXPECT_EQ(told.bytes, 12);
+    input.rewind();
+  }
 }
 
 }  // namespace
