@@ -9,6 +9,15 @@
 
 namespace prieteni {
 
+void RelationSum::add(const Relation* first, const Relation* last) {
+  for (const Relation* r = first; r != last; ++r) {
+    const std::uint64_t pair = std::uint64_t{static_cast<std::uint32_t>((*r)[0])} << 32 |
+                               static_cast<std::uint32_t>((*r)[1]);
+    // Mixed, so that two changes rarely cancel out.
+    value_ += pair * 0x9E3779B97F4A7C15U;
+  }
+}
+
 std::size_t relations_that_fit(std::size_t bytes) {
   constexpr std::size_t kBesides = std::size_t{8} << 20;
   constexpr std::size_t kPerRelation = 17;
@@ -29,6 +38,7 @@ bool FriendCounts::keeps(std::size_t held) {
 
 void FriendCounts::take(const Relation* first, const Relation* last) {
   if (too_many_) return;
+  sum_.add(first, last);
   const auto count = static_cast<std::uint64_t>(last - first);
   // A user has a friend a relation at most: none can pass the most until
   // that many relations are counted.
@@ -71,6 +81,7 @@ QualifyingCounts::QualifyingCounts(std::int32_t n, std::int32_t k,
 }
 
 void QualifyingCounts::take(const Relation* first, const Relation* last) {
+  sum_.add(first, last);
   const std::int32_t n = n_;
   const std::int32_t k = k_;
   for (const Relation* r = first; r != last; ++r) {

@@ -14,6 +14,17 @@
 
 namespace prieteni {
 
+// A sum of relations that does not depend on their order: two readings of
+// the same relations add up to the same.
+class RelationSum {
+ public:
+  void add(const Relation* first, const Relation* last);
+  std::uint64_t value() const { return value_; }
+
+ private:
+  std::uint64_t value_ = 0;
+};
+
 // The relations a reading in one pass may keep in `bytes` of memory: it
 // takes some 17 bytes a relation at its peak (kept as relations, then
 // counted in tables or as grouped ends), and 8 MiB besides. Fewer than
@@ -40,6 +51,8 @@ class FriendCounts final : public Intake {
 
   // The first user found with more friends than the most, if any.
   std::optional<std::int32_t> too_many() const { return too_many_; }
+  // The relations counted, summed.
+  std::uint64_t sum() const { return sum_.value(); }
 
   // The tables of n users and minimum k as count_in_tables() makes them,
   // with the friend counts filled, report b's counts all zero: the counts
@@ -56,6 +69,7 @@ class FriendCounts final : public Intake {
   std::uint64_t taken_ = 0;  // the relations counted
   GrowingBuffer<std::int32_t> counts_;
   std::optional<std::int32_t> too_many_;
+  RelationSum sum_;
 };
 
 // The second reading: for each user, his relations whose ends both have at
@@ -69,7 +83,12 @@ class QualifyingCounts final : public Intake {
   void take(const Relation* first, const Relation* last) override;
   void users_are(std::int32_t /*n*/) override {}
 
+  // The relations read, summed: as the first reading's, unless the input
+  // changed between them.
+  std::uint64_t sum() const { return sum_.value(); }
+
  private:
+  RelationSum sum_;
   std::int32_t n_;
   std::int32_t k_;
   std::int32_t* unp_;

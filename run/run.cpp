@@ -177,6 +177,8 @@ void read_twice(Network& net, FriendCounts& counts, Source& source, Output& out,
     events.changed = !again.net || static_cast<std::int64_t>(again.net->relations()) != relations;
     if (events.changed) return;
     if (auto* const p = std::get_if<RelationTable>(&again.net->kept())) p->send_rest();
+    events.changed = qualifying.sum() != counts.sum();
+    if (events.changed) return;
   }
   if (progress) {
     progress->now_counting();

@@ -102,6 +102,19 @@ TEST(TwoPasses, AUserWithMoreFriendsThanTheMostIsNamed) {
   }
 }
 
+TEST(TwoPasses, ASumOfTheRelationsTellsASecondReadingThatDiffers) {
+  const auto sum = [](const std::vector<Relation>& relations) {
+    prieteni::RelationSum total;
+    total.add(relations.data(), relations.data() + relations.size());
+    return total.value();
+  };
+  const std::uint64_t read = sum({{1, 2}, {3, 4}, {-5, 2147483647}});
+  EXPECT_EQ(sum({{-5, 2147483647}, {1, 2}, {3, 4}}), read) << "in another order";
+  EXPECT_NE(sum({{1, 2}, {3, 5}, {-5, 2147483647}}), read) << "a user changed";
+  EXPECT_NE(sum({{2, 1}, {3, 4}, {-5, 2147483647}}), read) << "a relation turned round";
+  EXPECT_NE(sum({{1, 2}, {3, 4}}), read) << "a relation fewer";
+}
+
 TEST(TwoPasses, TheSecondReadingCountsReportB) {
   // The typical network, k = 2: friends 2 2 3 1; relations 1-2, 2-3 and
   // 3-1 have both ends with 2 friends, 3-4 does not; 5 and 0 are outside.
