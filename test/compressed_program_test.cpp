@@ -3,7 +3,6 @@
 // format and the offset; a format the build does not read said so.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +20,8 @@ using prieteni_test::Finished;
 using prieteni_test::kFormats;
 using prieteni_test::run_program;
 using prieteni_test::same_bytes;
+using prieteni_test::without_time;
+using prieteni_test::write_file;
 
 bool windows() { return prieteni_test::program_under_test().windows; }
 
@@ -37,14 +38,6 @@ bool reads(Format format) {
   const std::size_t end = said.find('.', at);
   const std::string names = ", " + said.substr(at + start.size(), end - at - start.size()) + ",";
   return names.find(", " + std::string(prieteni::name_of(format)) + ",") != std::string::npos;
-}
-
-// A file of `bytes` in `folder`, named `name`: its path.
-std::string write(const prieteni_test::TempDir& folder, const std::string& name,
-                  const std::string& bytes) {
-  const std::string path = folder.path() + "/" + name;
-  std::ofstream(path, std::ios::binary) << bytes;
-  return path;
 }
 
 // A message as the program writes it on standard error.
@@ -67,21 +60,16 @@ TEST(CompressedProgram, ReadAsThePlainFileWhateverTheWay) {
       {"edges", edges, {"-e", "-k", "3", "--summary"}},
   };
   for (const auto& network : networks) {
-    const std::string plain = write(folder, "plain.txt", network.text);
+    const std::string plain = write_file(folder, "plain.txt", network.text);
     std::vector<std::string> arguments = network.options;
     arguments.push_back(plain);
     const Finished want = run_program(arguments, "");
     ASSERT_EQ(want.status, 0) << want.err;
-    // The summary's time differs from run to run: its line is left out.
-    const auto without_time = [](const std::string& err) {
-      const std::size_t at = err.find("  timp: ");
-      return at == std::string::npos ? err : err.substr(0, at);
-    };
     for (const Format format : kFormats) {
       const std::string packed = compressed(network.text, format);
       if (packed.empty()) continue;
       const std::string name = "network." + std::string(prieteni::name_of(format));
-      const std::string path = write(folder, name, packed);
+      const std::string path = write_file(folder, name, packed);
       for (const char* threads : {"1", "3"}) {
         SCOPED_TRACE(std::string(network.name) + ", " + name + ", threads " + threads);
         std::vector<std::string> named = network.options;
@@ -130,7 +118,7 @@ TEST(CompressedProgram, DamageAndAnEarlyEndNamedWithoutAReport) {
     if (packed.empty() || !reads(format)) continue;
     const std::string kind(prieteni::name_of(format));
     SCOPED_TRACE(kind);
-    const std::string cut = write(folder, "cut." + kind, packed.substr(0, packed.size() - 5));
+    const std::string cut = write_file(folder, "cut." + kind, packed.substr(0, packed.size() - 5));
     const Finished cut_run = run_program({"-e", "-k", "1", cut}, "");
     EXPECT_EQ(cut_run.out, "");
     EXPECT_EQ(cut_run.err, message("Fisierul \"" + cut + "\", comprimat cu " + kind +
@@ -141,7 +129,7 @@ TEST(CompressedProgram, DamageAndAnEarlyEndNamedWithoutAReport) {
     std::string changed = packed;
     for (std::size_t i = packed.size() / 2; i < packed.size() / 2 + 8; ++i) changed[i] ^= 0x33;
     prieteni_test::Streams from_file;
-    from_file.stdin_path = write(folder, "damaged." + kind, changed);
+    from_file.stdin_path = write_file(folder, "damaged." + kind, changed);
     const Finished damaged = run_program({"-e", "-k", "1"}, "", from_file);
     EXPECT_EQ(damaged.out, "");
     const std::string said =

@@ -281,4 +281,15 @@ long bisect_start_kib() {
   return kib;
 }
 
+std::string write_file(const TempDir& folder, const std::string& name, const std::string& bytes) {
+  const std::string path = folder.path() + "/" + name;
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+std::string without_time(const std::string& err) {
+  const std::size_t at = err.find("  timp: ");
+  return at == std::string::npos ? err : err.substr(0, at);
+}
+
 }  // namespace prieteni_test

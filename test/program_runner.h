@@ -114,6 +114,13 @@ class TempDir {
   std::string path_;
 };
 
+// A file of `bytes` in `folder`, named `name`: its path.
+std::string write_file(const TempDir& folder, const std::string& name, const std::string& bytes);
+
+// Standard error without --summary's line of time and what follows it: the
+// time differs from run to run.
+std::string without_time(const std::string& err);
+
 // The first `most` bytes of the file at `path`; empty when it cannot be
 // read.
 std::string read_file(const std::string& path, std::size_t most = std::size_t{1} << 20);

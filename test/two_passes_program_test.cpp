@@ -4,7 +4,6 @@
 // for an input that cannot be read twice.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,22 +20,10 @@ using prieteni_test::Finished;
 using prieteni_test::Limits;
 using prieteni_test::run_program;
 using prieteni_test::same_bytes;
+using prieteni_test::without_time;
+using prieteni_test::write_file;
 
 bool windows() { return prieteni_test::program_under_test().windows; }
-
-// A file of `bytes` in `folder`, named `name`: its path.
-std::string write(const prieteni_test::TempDir& folder, const std::string& name,
-                  const std::string& bytes) {
-  const std::string path = folder.path() + "/" + name;
-  std::ofstream(path, std::ios::binary) << bytes;
-  return path;
-}
-
-// Standard error without the summary's time, which differs from run to run.
-std::string without_time(const std::string& err) {
-  const std::size_t at = err.find("  timp: ");
-  return at == std::string::npos ? err : err.substr(0, at);
-}
 
 // The summary's line that says how many times the input was read.
 std::string readings_line(int readings) {
@@ -88,7 +75,7 @@ TEST(TwoPassesProgram, TheSameBytesWarningsAndRefusalsAsOnePass) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string plain = write(folder, "network.txt", c.text);
+    const std::string plain = write_file(folder, "network.txt", c.text);
     std::vector<std::string> once = c.options;
     once.insert(once.end(), {"--passes", "1", "-j", "1", plain});
     const Finished want = run_program(once, "");
@@ -102,7 +89,7 @@ TEST(TwoPassesProgram, TheSameBytesWarningsAndRefusalsAsOnePass) {
     }
     std::vector<std::string> files = {plain};
     const std::string packed = prieteni_test::compressed(c.text, Format::kGzip);
-    if (!packed.empty()) files.push_back(write(folder, "network.txt.gz", packed));
+    if (!packed.empty()) files.push_back(write_file(folder, "network.txt.gz", packed));
     for (const std::string& file : files) {
       for (const char* threads : {"1", "3"}) {
         SCOPED_TRACE(file + " on " + threads + " threads");
@@ -137,7 +124,7 @@ TEST(TwoPassesProgram, ChosenWhenTheRelationsDoNotFitTheMemory) {
   const Limits limited{prieteni_test::bisect_start_kib() + 12L * 1024, 0, 0};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string path = write(folder, "network.txt", c.text);
+    const std::string path = write_file(folder, "network.txt", c.text);
     for (const char* threads : {"1", "2"}) {
       SCOPED_TRACE(std::string("threads: ") + threads);
       std::vector<std::string> once = c.options;
