@@ -5,6 +5,7 @@
 #include <cassert>
 #include <utility>
 
+#include "counting/spans.h"
 #include "network.h"
 
 namespace prieteni {
@@ -48,7 +49,7 @@ void FriendCounts::take(const Relation* first, const Relation* last) {
   for (const Relation* r = first; r != last; ++r) {
     for (const std::int32_t u : *r) {
       if (!in_one_to(most_user, u)) continue;
-      const auto i = static_cast<std::size_t>(u) - 1;
+      const std::size_t i = index(u);
       if (i >= counts_.size()) {
         // Doubled as it grows, its pages taken as they are written.
         if (i >= counts_.capacity()) counts_.reserve(std::max(i + 1, 2 * counts_.capacity()));
@@ -69,7 +70,6 @@ GrowingBuffer<std::int32_t> FriendCounts::tables(std::int32_t n) {
   const auto users = static_cast<std::size_t>(std::max(n, 0));
   // Counted up to the highest user read, which is n at most.
   if (counts_.size() > users) counts_.truncate(users);
-  counts_.grow_zeroed(users);
   counts_.grow_zeroed(2 * users + 1);
   return std::move(counts_);
 }
@@ -89,8 +89,8 @@ void QualifyingCounts::take(const Relation* first, const Relation* last) {
     const std::int32_t b = (*r)[1];
     // An end outside has no friends: fewer than k >= 1.
     if (!in_one_to(n, a) || !in_one_to(n, b)) continue;
-    const auto i = static_cast<std::size_t>(a) - 1;
-    const auto j = static_cast<std::size_t>(b) - 1;
+    const std::size_t i = index(a);
+    const std::size_t j = index(b);
     if (unp_[i] >= k && unp_[j] >= k) {
       ++f_[i];
       ++f_[j];

@@ -76,6 +76,13 @@ bool shows_progress(const Options& options, const Input& input) {
          !(input.buffer != nullptr && input.buffer->is_terminal());
 }
 
+// Reads the network whole from `reader` as `options` say, the relations
+// sent to `intake`.
+Reading read_whole(TokenReader& reader, Output& out, const Options& options, Intake* intake) {
+  if (options.mode == Mode::kEdges) return read_edge_list(reader, options, intake);
+  return read_answers(reader, out, options, intake);
+}
+
 // Reads the network as `options` say: in batch or edge-list mode a regular
 // `file` in parts on options.threads threads; when a reading in parts gives
 // way, the file again, whole; anything else whole, from `reader`.
@@ -102,8 +109,14 @@ Reading read_network(const Input& input, const std::optional<RegularFile>& file,
     }
     if (progress != nullptr) progress->restart();
   }
-  if (options.mode == Mode::kEdges) return read_edge_list(reader, options, counts);
-  return read_answers(reader, out, options, counts);
+  return read_whole(reader, out, options, counts);
+}
+
+// Reading is done and friends are counted: the progress line says so,
+// and moves while they are.
+void counting_starts(Progress& progress) {
+  progress.now_counting();
+  progress.tick_while_counting();
 }
 
 // Writes the reports of `tallied`, a network of `relations` relations, as
@@ -124,10 +137,7 @@ Figures write_reports_of(const Tally& tallied, std::int64_t relations, const Opt
 // say; the progress line, if any, says friends are counted, then goes.
 Figures write_reports_of(Network net, const Options& options, std::size_t threads, Output& out,
                          std::optional<Progress>& progress) {
-  if (progress) {
-    progress->now_counting();
-    progress->tick_while_counting();
-  }
+  if (progress) counting_starts(*progress);
   const auto relations = static_cast<std::int64_t>(net.relations());
   const Tally tallied = tally(std::move(net), threads);
   return write_reports_of(tallied, relations, options, out, progress);
@@ -141,13 +151,6 @@ struct Events {
   bool changed = false;   // read twice, the input read otherwise the second time
   bool too_many = false;  // a user with more friends than a count holds
 };
-
-// Reads the network whole from `reader` as `options` say, the relations
-// sent to `intake`.
-Reading read_whole(TokenReader& reader, Output& out, const Options& options, Intake* intake) {
-  if (options.mode == Mode::kEdges) return read_edge_list(reader, options, intake);
-  return read_answers(reader, out, options, intake);
-}
 
 // Ends a reading in two passes, whose first counted the friends of `net`
 // in `counts`: reads the input of `source` again for report b, where k >=
@@ -180,10 +183,7 @@ void read_twice(Network& net, FriendCounts& counts, Source& source, Output& out,
     events.changed = qualifying.sum() != counts.sum();
     if (events.changed) return;
   }
-  if (progress) {
-    progress->now_counting();
-    progress->tick_while_counting();
-  }
+  if (progress) counting_starts(*progress);
   const Tally tallied(n, k, std::move(tables));
   ending.figures = write_reports_of(tallied, relations, options, out, progress);
   ending.figures.readings = k >= 1 ? 2 : 1;
