@@ -231,7 +231,7 @@ std::optional<Network> read_batch_parts(const RegularFile& file, const Options& 
                                         const std::vector<std::int64_t>& cuts, Findings& found,
                                         ReadMeter* meter, std::size_t most_held) {
   const std::optional<Header> header = read_header(file);
-  if (!header || storage_for(header->n, header->m) != Storage::kTables) return std::nullopt;
+  if (!header) return std::nullopt;
   if (meter != nullptr) meter->bytes_read(header->end - file.start, false);
   std::vector<Part> parts = parts_between(header->end, file.end, cuts);
   Together together(meter, most_held);

@@ -30,14 +30,12 @@ std::vector<std::int64_t> cuts_for(const RegularFile& file, std::size_t parts);
 // reader). Notes what is left out as reading the file whole would. No
 // network when the file is to be read whole, on one thread, instead: when
 // that would refuse it or end early, which a reading in parts does not tell
-// apart from the place where it happens, when it cannot be read, or in
-// batch mode when the network is not stored as tables. Those need a single
-// reading to name their place; a network stored as grouped ends takes no
-// more memory that way. An edge list's parts hold at most `most_relations`
-// together, as one reading does: more are left to the reading whole, which
-// names the line of the one too many. Parts that hold more than
-// `most_held` relations together give way too, for a reading that counts
-// them as it reads.
+// apart from the place where it happens, or when it cannot be read. Those
+// need a single reading to name their place. An edge list's parts hold at
+// most `most_relations` together, as one reading does: more are left to
+// the reading whole, which names the line of the one too many. Parts that
+// hold more than `most_held` relations together give way too, for a
+// reading that counts them as it reads.
 // REQUIRES: options.mode is kBatch or kEdges; `cuts` in increasing order.
 Reading read_in_parts(const RegularFile& file, const Options& options,
                       const std::vector<std::int64_t>& cuts, ReadMeter* meter,

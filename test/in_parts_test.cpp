@@ -124,6 +124,10 @@ TEST(InParts, EveryCutReadsTheNetworkAndItsNotesAsAWholeReading) {
       {"ends outside the users", batch(), "4 4 1\n1 2\n2 7\n0 3\n3 4\n", {2, 3, 0, 0, true}},
       {"an end outside across a cut", batch(), "4 3 1\n1\n2 2\n9 3 4\n", {1, 4, 0, 0, false}},
       {"users from 0", batch_from_zero(), "4 3 1\n0 1\n1 4\n2 3\n", {1, 3, 0, 0, false}},
+      {"users far apart, kept as grouped ends",
+       batch(),
+       "2000000 4 2\n1 2\n2 2000000\n2000000 1\n3 2000001\n",
+       {1, 5, 0, 0, false}},
       {"an edge list", edges(), "# c\n1 2\n2 3 0.5\n\n3 3\n% c\n3 1\r\n4 1\n", {0, 0, 1, 5, false}},
       {"an edge list of given users", edges(3), "1 2\n2 3\n3 4\n4 1\n0 1\n", {3, 3, 0, 0, true}},
       {"CSV, a byte-order mark and column names",
@@ -187,7 +191,6 @@ TEST(InParts, WhatMustBeNamedByItsPlaceIsLeftToAWholeReading) {
       {"more relations than announced", batch(), "4 2 1\n1 2\n3 4\n1 3\n"},
       {"--strict and an end outside", batch_strict(), "4 2 1\n1 2\n3 9\n"},
       {"a header that is no number", batch(), "4 x 1\n1 2\n"},
-      {"users far apart, kept as grouped ends", batch(), "30000000 2 1\n1 2\n2 3\n"},
       {"an edge-list line of one number", edges(), "1 2\n3\n2 3\n"},
       {"an edge-list user that is no number", edges(), "1 2\n3 y\n2 3\n"},
   };
