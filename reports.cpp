@@ -18,31 +18,38 @@ namespace {
 // Writes `v` in decimal followed by one blank: an entry of a number list.
 void write_entry(Output& out, std::int64_t v) { out.number(v, ' '); }
 
-// "0 0 0 ...": runs of zeros are copied from it.
-constexpr std::array<char, 4096> zeros_run() {
-  std::array<char, 4096> run{};
+// "0 0 0 ...": runs of zeros are copied from it. As large as the output's
+// buffer, so that the longest runs go to the stream straight from here.
+constexpr std::size_t kZerosBytes = Output::kBufferSize;
+constexpr std::array<char, kZerosBytes> zeros_run() {
+  std::array<char, kZerosBytes> run{};
   for (std::size_t i = 0; i < run.size(); i += 2) {
     run[i] = '0';
     run[i + 1] = ' ';
   }
   return run;
 }
-constexpr std::array<char, 4096> kZeros = zeros_run();
+constexpr std::array<char, kZerosBytes> kZeros = zeros_run();
 
 // The most zeros written in one short copy: 32 entries, 64 bytes.
 constexpr std::int64_t kShortZeros = 32;
 
 // Writes `count` entries "0 " of a number list; nothing when count <= 0.
-// Long runs are copied 2048 entries at a time, one copy where an entry at a
-// time takes 2048 calls: report a of a large n with few relations is mostly
-// zeros. The rest, 32 at a time in copies of a fixed size.
+// Report a of a large n with few relations is mostly zeros: runs of 32768
+// entries are handed to the stream from kZeros, with no copy, a write each
+// (n = 2147483647: 4 GiB of zeros); the rest are copied 2048
+// entries at a time, one copy where an entry at a time takes 2048 calls,
+// then 32 at a time in copies of a fixed size.
 void write_zeros(Output& out, std::int64_t count) {
-  constexpr std::int64_t kRunZeros = kZeros.size() / 2;
-  for (; count >= kRunZeros; count -= kRunZeros) {
-    // After a failed write, nothing more is written.
-    if (out.failed()) return;
-    out.text(std::string_view(kZeros.data(), kZeros.size()));
-  }
+  const auto runs_of = [&](std::int64_t entries) {
+    for (; count >= entries; count -= entries) {
+      // After a failed write, nothing more is written.
+      if (out.failed()) return;
+      out.text(std::string_view(kZeros.data(), 2 * static_cast<std::size_t>(entries)));
+    }
+  };
+  runs_of(static_cast<std::int64_t>(kZeros.size() / 2));
+  runs_of(2048);
   for (; count > 0; count -= kShortZeros) {
     char* const first = out.room(2 * kShortZeros);
     std::memcpy(first, kZeros.data(), 2 * kShortZeros);
@@ -108,7 +115,7 @@ Tally tally(Network net, std::size_t threads, RangeCounting ranges) {
             count_in_tables(net.n(), net.k(), p, by_ranges ? threads : 1, by_ranges)};
   }
   auto& kept = std::get<GroupedEnds>(net.kept());
-  kept.ends.truncate(count_grouped_ends(kept, net.k()));
+  kept.ends.truncate(count_grouped_ends(kept, net.k(), threads));
   return {net.n(), net.k(), std::move(kept.ends)};
 }
 

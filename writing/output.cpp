@@ -52,7 +52,7 @@ void Output::drain() {
 
 void Output::text_slow(std::string_view s) {
   drain();
-  if (s.size() > buf_.size()) return write_out(s);
+  if (s.size() >= buf_.size()) return write_out(s);
   std::memcpy(buf_.data() + used_, s.data(), s.size());
   used_ += s.size();
 }

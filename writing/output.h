@@ -46,8 +46,10 @@ class Output {
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
 
+  // A text as large as the buffer, or larger, goes to the stream as it
+  // is, after what was collected before it: no copy.
   void text(std::string_view s) {
-    if (s.size() > buf_.size() - used_) return text_slow(s);
+    if (s.size() >= buf_.size() - used_) return text_slow(s);
     std::memcpy(buf_.data() + used_, s.data(), s.size());
     used_ += s.size();
   }
