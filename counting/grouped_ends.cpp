@@ -1,43 +1,82 @@
 // Counting a network stored as grouped ends.
 #include "counting/grouped_ends.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "counting/tables.h"
+#include "platform/threads.h"
 #include "storage/buffers.h"
 #include "storage/grouping.h"
 
 namespace prieteni {
 
-std::size_t count_grouped_ends(GroupedEnds& kept, std::int32_t k) {
-  group_by_user(kept.ends.data(), kept.ends.size(), kept.highest);
+std::size_t count_grouped_ends(GroupedEnds& kept, std::int32_t k, std::size_t threads) {
+  group_by_user(kept.ends.data(), kept.ends.size(), kept.highest, threads);
   End* const ends = kept.ends.data();
-  End* const all = ends + kept.ends.size();
-  // Each user's entry takes the place of his first end or of one before it,
-  // once his ends are read.
-  std::size_t entries = 0;
+  const std::size_t count = kept.ends.size();
+  // Each thread counts a share of the users, whole runs of ends, about
+  // equal, and kFewestToCount ends at least.
+  threads = std::max<std::size_t>(std::min(threads, count / kFewestToCount), 1);
+  std::vector<std::size_t> cut(threads + 1, count);
+  cut[0] = 0;
+  for (std::size_t t = 1; t < threads; ++t) {
+    std::size_t c = std::max(count / threads * t, cut[t - 1]);
+    while (c > 0 && c < count && user_of(ends[c]) == user_of(ends[c - 1])) ++c;
+    cut[t] = c;
+  }
+  // Calls visit(u, first, last) for each user of share t, as
+  // for_each_user() does.
+  const auto for_each_user_of = [&](std::size_t t, auto visit) {
+    for_each_user(ends + cut[t], ends + cut[t + 1], visit);
+  };
+  // Each user's entry takes the place of his first end or of one before
+  // it, in his thread's share, once his ends are read.
+  std::vector<std::size_t> entries(threads);
+  const auto write_entries = [&](auto listed) {
+    run_together(threads, [&](std::size_t t) {
+      End* const into = ends + cut[t];
+      std::size_t written = 0;
+      for_each_user_of(t, [&](std::int32_t u, const End* first, const End* last) {
+        into[written++] = entry_of(u, static_cast<std::uint64_t>(last - first),
+                                   listed(first, last));
+      });
+      entries[t] = written;
+    });
+  };
   if (k < 1) {
     // Report b lists everyone: the entries are the counts alone.
-    for_each_user(ends, all, [&](std::int32_t u, const End* first, const End* last) {
-      ends[entries++] = entry_of(u, static_cast<std::uint64_t>(last - first), false);
+    write_entries([](const End*, const End*) { return false; });
+  } else {
+    // For each relation, how many of its ends have at least k friends: it
+    // qualifies when both do. A user with fewer than k friends has fewer
+    // than k qualifying relations, and an end outside 1..n has no friends.
+    LargeVector<std::uint8_t> ends_counted_with_k(kept.relations, 0);
+    const auto with_k = [k](const End* first, const End* last) { return last - first >= k; };
+    // On one thread: two threads, each counting the ends of half the
+    // relations wherever they stand, took 78 ms where one took 32 (3
+    // million relations among 2.5 million users, a 2-core machine).
+    for_each_user(ends, ends + count, [&](std::int32_t /*u*/, const End* first, const End* last) {
+      if (!with_k(first, last)) return;
+      for (const End* e = first; e != last; ++e) ++ends_counted_with_k[relation_of(*e)];
     });
-    return entries;
-  }
-  // For each relation, how many of its ends have at least k friends: it
-  // qualifies when both do. A user with fewer than k friends has fewer than
-  // k qualifying relations, and an end outside 1..n has no friends.
-  LargeVector<std::uint8_t> ends_counted_with_k(kept.relations, 0);
-  const auto with_k = [k](const End* first, const End* last) { return last - first >= k; };
-  for_each_user(ends, all, [&](std::int32_t /*u*/, const End* first, const End* last) {
-    if (!with_k(first, last)) return;
-    for (const End* e = first; e != last; ++e) ++ends_counted_with_k[relation_of(*e)];
-  });
-  for_each_user(ends, all, [&](std::int32_t u, const End* first, const End* last) {
-    std::int64_t f = 0;
-    if (with_k(first, last)) {
-      for (const End* e = first; e != last; ++e)
+    write_entries([&](const End* first, const End* last) {
+      if (!with_k(first, last)) return false;
+      std::int64_t f = 0;
+      for (const End* e = first; e != last; ++e) {
         f += ends_counted_with_k[relation_of(*e)] == 2 ? 1 : 0;
-    }
-    ends[entries++] = entry_of(u, static_cast<std::uint64_t>(last - first), f >= k);
-  });
-  return entries;
+      }
+      return f >= k;
+    });
+  }
+  // The shares' entries, one after the other.
+  std::size_t total = entries[0];
+  for (std::size_t t = 1; t < threads; ++t) {
+    std::memmove(ends + total, ends + cut[t], entries[t] * sizeof(End));
+    total += entries[t];
+  }
+  return total;
 }
 
 }  // namespace prieteni

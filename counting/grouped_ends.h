@@ -34,7 +34,9 @@ inline bool entry_listed(Entry e) { return (e & kListedBit) != 0; }
 // friend count is the length of his run of ends; he is listed when k >= 1
 // and at least k of his relations have both ends with at least k friends.
 // Returns the number of entries, which take the first places of the ends.
-std::size_t count_grouped_ends(GroupedEnds& kept, std::int32_t k);
+// On up to `threads` threads, each a share of the users, with no more
+// memory: the same entries.
+std::size_t count_grouped_ends(GroupedEnds& kept, std::int32_t k, std::size_t threads = 1);
 
 }  // namespace prieteni
 

@@ -1,9 +1,11 @@
 // Relation ends grouped by user.
 #include "storage/grouping.h"
 
+#include <atomic>
 #include <numeric>
 
 #include "platform/memory.h"
+#include "platform/threads.h"
 #include "storage/buffers.h"
 
 namespace prieteni {
@@ -85,9 +87,30 @@ void sort_by_low_bits(End* ends, std::size_t count, int low_bits, End* scratch) 
 
 }  // namespace
 
-void group_by_user(End* ends, std::size_t count, std::int32_t highest) {
-  LargeVector<End> scratch(std::min(count, kScratchEnds));
-  sort_by_low_bits(ends, count, bit_width(static_cast<std::uint32_t>(highest)), scratch.data());
+void group_by_user(End* ends, std::size_t count, std::int32_t highest, std::size_t threads) {
+  const int low_bits = bit_width(static_cast<std::uint32_t>(highest));
+  // A thread for every 16 scratch areas' worth of ends, 16 MiB: the
+  // threads' scratch takes at most a sixteenth of what the ends take, a
+  // byte a relation, as the count of report b's ends takes after them.
+  threads = std::min(threads, count / (16 * kScratchEnds));
+  if (threads <= 1 || low_bits <= kBucketBits) {
+    LargeVector<End> scratch(std::min(count, kScratchEnds));
+    sort_by_low_bits(ends, count, low_bits, scratch.data());
+    return;
+  }
+  // Dealt on this thread, as sort_by_low_bits() deals; then each bucket on
+  // the first thread free.
+  const int shift = 32 + low_bits - kBucketBits;
+  std::vector<std::size_t> start((std::size_t{1} << kBucketBits) + 1);
+  deal_into_buckets(ends, count, start, [=](End e) { return digit(e, shift, kBucketBits); });
+  std::atomic<std::size_t> next{0};
+  run_together(threads, [&](std::size_t /*t*/) {
+    LargeVector<End> scratch(kScratchEnds);
+    for (std::size_t b = next++; b + 1 < start.size(); b = next++) {
+      sort_by_low_bits(ends + start[b], start[b + 1] - start[b], low_bits - kBucketBits,
+                       scratch.data());
+    }
+  });
 }
 
 }  // namespace prieteni

@@ -53,10 +53,11 @@ GroupedEnds kept_as_ends(std::int32_t n, const std::vector<Relation>& relations)
 
 using UserAndRelation = std::pair<std::int32_t, std::size_t>;
 
-// (user, relation) for each end, as group_by_user() leaves them; the ends of
-// each user are put in order of relation, which the grouping leaves open.
-std::vector<UserAndRelation> grouped(GroupedEnds kept) {
-  prieteni::group_by_user(kept.ends.data(), kept.ends.size(), kept.highest);
+// (user, relation) for each end, as group_by_user() leaves them on
+// `threads` threads; the ends of each user are put in order of relation,
+// which the grouping leaves open.
+std::vector<UserAndRelation> grouped(GroupedEnds kept, std::size_t threads = 1) {
+  prieteni::group_by_user(kept.ends.data(), kept.ends.size(), kept.highest, threads);
   std::vector<UserAndRelation> seen;
   for (const End e : kept.ends) {
     // cppcheck-suppress useStlAlgorithm
@@ -127,6 +128,7 @@ TEST(GroupByUser, AsAPlainSortForEverySizeAndWidth) {
       {2147483647, 140000, 3},
       {2147483647, 140000, 5000},
       {300000, 300000, 2049},
+      {2147483647, 3200000, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.n) + " users, " + std::to_string(c.relations) + " relations");
@@ -142,7 +144,10 @@ TEST(GroupByUser, AsAPlainSortForEverySizeAndWidth) {
     };
     std::vector<Relation> relations;
     for (std::int32_t h = 0; h < c.relations; ++h) relations.push_back({pick(), pick()});
-    EXPECT_EQ(grouped(kept_as_ends(c.n, relations)), sorted_plainly(c.n, relations));
+    const std::vector<UserAndRelation> plainly = sorted_plainly(c.n, relations);
+    EXPECT_EQ(grouped(kept_as_ends(c.n, relations)), plainly);
+    // Three threads for 3 * 2^21 ends or more.
+    EXPECT_EQ(grouped(kept_as_ends(c.n, relations), 3), plainly) << "three threads";
   }
 }
 

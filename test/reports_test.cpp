@@ -43,11 +43,11 @@ std::string reports_counting(const Entered& entered, Storage way) {
   return prieteni_test::reports_of(std::move(net));
 }
 
-// Both reports, with the network kept as tables and counted on `threads`
-// threads, by ranges of users as `ranges` says.
-std::string reports_in_tables(const Entered& entered, std::size_t threads,
-                              prieteni::RangeCounting ranges) {
-  Network net(entered.n, entered.k, Storage::kTables);
+// Both reports, with the network kept the given way and counted on
+// `threads` threads, by ranges of users as `ranges` says.
+std::string reports_stored(const Entered& entered, Storage way, std::size_t threads,
+                           prieteni::RangeCounting ranges) {
+  Network net(entered.n, entered.k, way);
   for (const Relation& r : entered.relations) net.add(r);
   const Tally counted = prieteni::tally(std::move(net), threads, ranges);
   std::ostringstream text;
@@ -56,6 +56,13 @@ std::string reports_in_tables(const Entered& entered, std::size_t threads,
   prieteni::write_report_b(counted, out);
   out.flush();
   return text.str();
+}
+
+// Both reports, with the network kept as tables and counted on `threads`
+// threads, by ranges of users as `ranges` says.
+std::string reports_in_tables(const Entered& entered, std::size_t threads,
+                              prieteni::RangeCounting ranges) {
+  return reports_stored(entered, Storage::kTables, threads, ranges);
 }
 
 // Both reports, as written; checks that they are the same whichever way the
@@ -128,8 +135,10 @@ std::string counts_line(int n, const std::vector<Relation>& relations) {
 
 TEST(Reports, RunsOfUsersWithoutFriends) {
   // Users without friends are written in runs of zeros: runs around the
-  // length of the block they are copied in, and their neighbours.
-  for (const int run : {0, 1, 2047, 2048, 2049, 4096, 4097, 100000}) {
+  // length of the block they are copied in, and of the output's buffer,
+  // which goes to the stream uncopied, and their neighbours.
+  for (const int run :
+       {0, 1, 2047, 2048, 2049, 4096, 4097, 32767, 32768, 32769, 65536 + 2049, 100000}) {
     SCOPED_TRACE(run);
     const int n = run + 2;
     EXPECT_EQ(reports_alike_both_ways(network(n, 1, {{1, n}})),
@@ -259,6 +268,39 @@ TEST(Reports, AlikeOnAnyNumberOfThreads) {
       EXPECT_TRUE(same_bytes(reports_on(3), one)) << "three threads";
       EXPECT_TRUE(same_bytes(reports_on(8), one)) << "eight threads, three of which count";
     }
+  }
+}
+
+TEST(Reports, GroupedEndsAlikeOnAnyNumberOfThreads) {
+  // Enough ends for three threads to group and count (kFewestToCount
+  // each), among users far more than the relations, crowded at both ends
+  // of 1..n, with ends outside it and users with many friends, whose runs
+  // the threads' shares must not split.
+  std::mt19937 random(23);
+  const std::int32_t n = 4000000;
+  for (const std::int32_t k : {0, 2}) {
+    SCOPED_TRACE("k = " + std::to_string(k));
+    Entered entered{n, k, {}};
+    while (entered.relations.size() < 2 * prieteni::kFewestToCount) {
+      const auto pick = [&] {
+        const auto r = static_cast<std::uint32_t>(random());
+        if (r % 64 == 0) return static_cast<std::int32_t>(r % 3) - 1 + (r % 3 == 2 ? n : 0);
+        if (r % 8 == 1) return static_cast<std::int32_t>(r / 8 % 50) + 1;
+        if (r % 8 == 2) return n - static_cast<std::int32_t>(r / 8 % 50);
+        return static_cast<std::int32_t>(r % static_cast<std::uint32_t>(n / 20)) + 1;
+      };
+      const Relation r{pick(), pick()};
+      if (r[0] != r[1]) entered.relations.push_back(r);
+    }
+    const auto reports_on = [&](std::size_t threads) {
+      return reports_stored(entered, Storage::kGroupedEnds, threads,
+                            prieteni::RangeCounting::kBySize);
+    };
+    const std::string one = reports_counting(entered, Storage::kTables);
+    EXPECT_TRUE(same_bytes(reports_on(1), one)) << "one thread";
+    EXPECT_TRUE(same_bytes(reports_on(2), one)) << "two threads";
+    EXPECT_TRUE(same_bytes(reports_on(3), one)) << "three threads";
+    EXPECT_TRUE(same_bytes(reports_on(16), one)) << "sixteen threads, three of which count";
   }
 }
 
