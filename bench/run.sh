@@ -22,12 +22,13 @@
 #                          the thread curve: the dense million, an R-MAT
 #                          network (2^22 users, 2^26 relations, 1.04 GB),
 #                          2^28 relations among 2^27 users numbered at
-#                          random (4.9 GB) and a million relations among
-#                          users to 50000000, on 1, 2, 4, 8, 11 and 16
+#                          random (4.9 GB), a million relations among
+#                          users to 50000000 and 16 million among users to
+#                          2147483647 (335 MB), on 1, 2, 4, 8, 11 and 16
 #                          threads, each beside the floor: the file's
 #                          integers summed on as many threads (bench_psum);
-#                          --small the first and the last alone. Some 6 GB
-#                          of disk and half an hour in all
+#                          --small all but the R-MAT and uniform ones. Some
+#                          6.5 GB of disk and three quarters of an hour
 #   bench/run.sh --compressed [SCALE]
 #                          an R-MAT edge list of 2^SCALE users and 2^(SCALE+4)
 #                          relations (SCALE 22, the default: 1.04 GB), plain,
@@ -99,11 +100,21 @@ if [ "$mode" = --threads ]; then
     networks+=("uniform 2^27 users, 2^28 relations=$(make_network uniform27 134217728 268435456 10 42)")
   fi
   networks+=("a million relations among users to 50000000=$(make_network spread 50000000 1000000 2 42)")
+  networks+=("16 million relations among users to 2147483647=$(make_network wide16m 2147483647 16000000 2 42)")
   machine
   python3 - "$prieteni" build/release/bench/bench_psum "${networks[@]}" <<'PY'
-import os, statistics, subprocess, sys, time
+import hashlib, os, statistics, subprocess, sys, time
 
 prieteni, psum, *networks = sys.argv[1:]
+
+def digest(command):
+    # Report a of 2147483647 users is 4 GiB: hashed as it comes.
+    with subprocess.Popen(command, stdout=subprocess.PIPE) as child:
+        sha = hashlib.sha256()
+        for block in iter(lambda: child.stdout.read(1 << 20), b""):
+            sha.update(block)
+    assert child.returncode == 0, f"{command} exited with {child.returncode}"
+    return sha.hexdigest()
 
 def seconds(command):
     with open(os.devnull, "wb") as null:
@@ -117,15 +128,13 @@ for network in networks:
     name, path = network.split("=", 1)
     size = os.path.getsize(path)
     rounds = 5 if size < 100e6 else 3
-    one = subprocess.run([prieteni, "-b", "-q", "-j", "1", path], capture_output=True,
-                         check=True).stdout
+    one = digest([prieteni, "-b", "-q", "-j", "1", path])
     print(f"{name} ({size / 1e6:.1f} MB)")
     print("  threads   prieteni      floor   ratio")
     for threads in (1, 2, 4, 8, 11, 16):
         run = [prieteni, "-b", "-q", "-j", str(threads), path]
         floor = [psum, path, str(threads)]
-        assert subprocess.run(run, capture_output=True, check=True).stdout == one, \
-            f"{name}: other bytes on {threads} threads"
+        assert digest(run) == one, f"{name}: other bytes on {threads} threads"
         times = {"run": [], "floor": []}
         for _ in range(rounds):
             times["run"].append(seconds(run))

@@ -39,8 +39,8 @@ std::size_t count_grouped_ends(GroupedEnds& kept, std::int32_t k, std::size_t th
       End* const into = ends + cut[t];
       std::size_t written = 0;
       for_each_user_of(t, [&](std::int32_t u, const End* first, const End* last) {
-        into[written++] = entry_of(u, static_cast<std::uint64_t>(last - first),
-                                   listed(first, last));
+        into[written++] =
+            entry_of(u, static_cast<std::uint64_t>(last - first), listed(first, last));
       });
       entries[t] = written;
     });
