@@ -42,8 +42,9 @@ TEST(RunTogether, PartsWhoseThreadsCannotStartRunOnTheCallingThread) {
   GTEST_SKIP() << "the sanitizers' shadow memory takes more address space than any limit";
 #else
   // In a child process whose address space leaves no room for another
-  // thread's stack: every part still runs, once. More parts than the
-  // stacks the C library keeps of the threads before.
+  // thread's stack (256 KiB and a guard page), but 192 KiB for the heap to
+  // grow by (132 KiB at a time with glibc): every part still runs, once.
+  // More parts than the stacks the C library keeps of the threads before.
   const pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
@@ -55,7 +56,7 @@ TEST(RunTogether, PartsWhoseThreadsCannotStartRunOnTheCallingThread) {
     }
     if (pages == 0) _exit(2);
     const rlim_t room = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) +
-                        (rlim_t{64} << 10);
+                        (rlim_t{192} << 10);
     const rlimit limit{room, room};
     if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(2);
     try {
