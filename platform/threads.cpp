@@ -92,18 +92,22 @@ void run_together(std::size_t parts, const std::function<void(std::size_t)>& wor
       thrown[i] = std::current_exception();
     }
   };
-  std::size_t started = 1;
+  // One part runs here. Several each run on a thread of their own, and
+  // this one only waits: a thread started first tends to share this one's
+  // processor for a while, so that part 0 run here would slow it.
+  std::size_t started = 0;
 #ifndef PRIETENI_NO_THREADS
-  if (parts > 1) set_thread_costs();
   std::vector<std::thread> threads;
-  try {
-    threads.reserve(parts);
-    for (; started < parts; ++started) threads.emplace_back(run, started);
-  } catch (const std::exception&) {
-    // No more threads, or no memory for them: the rest run here.
+  if (parts > 1) {
+    set_thread_costs();
+    try {
+      threads.reserve(parts);
+      for (; started < parts; ++started) threads.emplace_back(run, started);
+    } catch (const std::exception&) {
+      // No more threads, or no memory for them: the rest run here.
+    }
   }
 #endif
-  run(0);
   for (std::size_t i = started; i < parts; ++i) run(i);
 #ifndef PRIETENI_NO_THREADS
   for (std::thread& thread : threads) thread.join();

@@ -15,9 +15,10 @@ namespace prieteni {
 std::size_t processors();
 
 // Calls work(0), work(1), ..., work(parts - 1), each on a thread of its
-// own, work(0) on the calling thread, and returns when all are done. Where
-// the toolchain has no threads, or the system gives no more, they run one
-// after the other on the calling thread: the same results. An exception
+// own while the calling thread waits (a single part on the calling
+// thread), and returns when all are done. Where the toolchain has no
+// threads, or the system gives no more, the rest run one after the other
+// on the calling thread: the same results. An exception
 // thrown by a call is thrown again here, once all are done; the first in
 // order of parts, when several are.
 void run_together(std::size_t parts, const std::function<void(std::size_t)>& work);

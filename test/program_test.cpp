@@ -544,7 +544,7 @@ TEST(ThreadsProgram, UnderAnyMemoryLimitTheSameEndAsOneThread) {
     GTEST_SKIP() << "address-space limits are set on the Linux build alone, without sanitizers";
   // From a limit where one thread cannot hold the network to one where it
   // can, in steps of 1 MiB; on 2, 3, 8 and 15 threads with the address space
-  // the README gives each thread beyond the first (512 KiB) added. Whatever
+  // the README gives each thread (512 KiB) added. Whatever
   // fails on whichever thread, the run never aborts: it ends as one thread
   // ends within the limit, or, where that completes, with its bytes; and
   // a refusal at line 1 stays that refusal.
@@ -569,8 +569,7 @@ TEST(ThreadsProgram, UnderAnyMemoryLimitTheSameEndAsOneThread) {
         SCOPED_TRACE("threads: " + std::to_string(threads));
         std::vector<std::string> many = arguments;
         many.insert(many.begin(), {"-j", std::to_string(threads)});
-        const Finished run =
-            run_program(many, "", {}, 20, Limits{kib + 512L * (threads - 1), 0, 0});
+        const Finished run = run_program(many, "", {}, 20, Limits{kib + 512L * threads, 0, 0});
         EXPECT_EQ(run.signal, 0);
         if (expected.status == 0 || expected.err != prieteni_test::kOutOfMemory) {
           // What one thread does within the limit, the threads do within theirs.
