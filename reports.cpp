@@ -37,19 +37,18 @@ constexpr std::int64_t kShortZeros = 32;
 // Writes `count` entries "0 " of a number list; nothing when count <= 0.
 // Report a of a large n with few relations is mostly zeros: runs of 32768
 // entries are handed to the stream from kZeros, with no copy, a write each
-// (n = 2147483647: 4 GiB of zeros); the rest are copied 2048
-// entries at a time, one copy where an entry at a time takes 2048 calls,
-// then 32 at a time in copies of a fixed size.
+// (n = 2147483647: 4 GiB of zeros); the rest are copied 2048 entries at a
+// time, one copy where an entry at a time takes 2048 calls, then 32 at a
+// time in copies of a fixed size.
 void write_zeros(Output& out, std::int64_t count) {
-  const auto runs_of = [&](std::int64_t entries) {
-    for (; count >= entries; count -= entries) {
+  constexpr auto kLongRun = static_cast<std::int64_t>(kZeros.size() / 2);
+  for (const std::int64_t run : {kLongRun, std::int64_t{2048}}) {
+    for (; count >= run; count -= run) {
       // After a failed write, nothing more is written.
       if (out.failed()) return;
-      out.text(std::string_view(kZeros.data(), 2 * static_cast<std::size_t>(entries)));
+      out.text(std::string_view(kZeros.data(), 2 * static_cast<std::size_t>(run)));
     }
-  };
-  runs_of(static_cast<std::int64_t>(kZeros.size() / 2));
-  runs_of(2048);
+  }
   for (; count > 0; count -= kShortZeros) {
     char* const first = out.room(2 * kShortZeros);
     std::memcpy(first, kZeros.data(), 2 * kShortZeros);
