@@ -123,7 +123,7 @@ class Tally {
 // counted by ranges of users as `ranges` says, with no more memory; or on
 // up to `threads` threads, each beyond the first with a table of 4 bytes a
 // user of its own. One stored as grouped ends is grouped and counted on up
-// to `threads` threads, with 1 MiB each. Every way gives the same tally.
+// to `threads` threads, with 2 MiB each. Every way gives the same tally.
 Tally tally(Network net, std::size_t threads = 1, RangeCounting ranges = RangeCounting::kBySize);
 
 // What a person reads first about a tallied network.

@@ -2,6 +2,7 @@
 #include "storage/grouping.h"
 
 #include <atomic>
+#include <new>
 #include <numeric>
 
 #include "platform/memory.h"
@@ -89,10 +90,11 @@ void sort_by_low_bits(End* ends, std::size_t count, int low_bits, End* scratch) 
 
 void group_by_user(End* ends, std::size_t count, std::int32_t highest, std::size_t threads) {
   const int low_bits = bit_width(static_cast<std::uint32_t>(highest));
-  // A thread for every 16 scratch areas' worth of ends, 16 MiB: the
-  // threads' scratch takes at most a sixteenth of what the ends take, a
-  // byte a relation, as the count of report b's ends takes after them.
-  threads = std::min(threads, count / (16 * kScratchEnds));
+  // A thread for every 32 scratch areas' worth of ends, 32 MiB: the
+  // threads' scratch, 2 MiB each as huge pages hold it, takes at most a
+  // sixteenth of what the ends take, a byte a relation, as the count of
+  // report b's ends takes after them.
+  threads = std::min(threads, count / (32 * kScratchEnds));
   if (threads <= 1 || low_bits <= kBucketBits) {
     LargeVector<End> scratch(std::min(count, kScratchEnds));
     sort_by_low_bits(ends, count, low_bits, scratch.data());
@@ -104,13 +106,27 @@ void group_by_user(End* ends, std::size_t count, std::int32_t highest, std::size
   std::vector<std::size_t> start((std::size_t{1} << kBucketBits) + 1);
   deal_into_buckets(ends, count, start, [=](End e) { return digit(e, shift, kBucketBits); });
   std::atomic<std::size_t> next{0};
-  run_together(threads, [&](std::size_t /*t*/) {
-    LargeVector<End> scratch(kScratchEnds);
+  const auto sort_buckets = [&](End* scratch) {
     for (std::size_t b = next++; b + 1 < start.size(); b = next++) {
-      sort_by_low_bits(ends + start[b], start[b + 1] - start[b], low_bits - kBucketBits,
-                       scratch.data());
+      sort_by_low_bits(ends + start[b], start[b + 1] - start[b], low_bits - kBucketBits, scratch);
     }
+  };
+  run_together(threads, [&](std::size_t /*t*/) {
+    // A thread without memory for its scratch leaves its buckets to the
+    // others.
+    LargeVector<End> scratch;
+    try {
+      scratch.resize(kScratchEnds);
+    } catch (const std::bad_alloc&) {
+      return;
+    }
+    sort_buckets(scratch.data());
   });
+  // Those no thread could take, here, with the scratch one thread takes.
+  if (next < start.size() - 1) {
+    LargeVector<End> scratch(kScratchEnds);
+    sort_buckets(scratch.data());
+  }
 }
 
 }  // namespace prieteni

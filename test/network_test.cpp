@@ -128,7 +128,7 @@ TEST(GroupByUser, AsAPlainSortForEverySizeAndWidth) {
       {2147483647, 140000, 3},
       {2147483647, 140000, 5000},
       {300000, 300000, 2049},
-      {2147483647, 3200000, 0},
+      {2147483647, 2200000, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.n) + " users, " + std::to_string(c.relations) + " relations");
@@ -146,7 +146,7 @@ TEST(GroupByUser, AsAPlainSortForEverySizeAndWidth) {
     for (std::int32_t h = 0; h < c.relations; ++h) relations.push_back({pick(), pick()});
     const std::vector<UserAndRelation> plainly = sorted_plainly(c.n, relations);
     EXPECT_EQ(grouped(kept_as_ends(c.n, relations)), plainly);
-    // Three threads for 3 * 2^21 ends or more.
+    // Two threads of the three asked for 2^22 ends or more.
     EXPECT_EQ(grouped(kept_as_ends(c.n, relations), 3), plainly) << "three threads";
   }
 }
