@@ -66,14 +66,20 @@ void sort_through_scratch(End* ends, std::size_t count, int low_bits, End* scrat
   if (from != ends) std::copy(from, from + count, ends);
 }
 
-// Sorts the `count` ends at `ends` by bits [0, low_bits) of the user;
-// `scratch` holds kScratchEnds ends, or `count` if fewer. Calls itself for
-// each bucket, at most four deep: 8 bits a level, 31 bits of users.
+// A scratch area of `ends` ends, or `count` if fewer.
+struct Scratch {
+  End* ends;
+  std::size_t size;
+};
+
+// Sorts the `count` ends at `ends` by bits [0, low_bits) of the user,
+// through `scratch`. Calls itself for each bucket, at most four deep: 8
+// bits a level, 31 bits of users.
 // NOLINTNEXTLINE(misc-no-recursion)
-void sort_by_low_bits(End* ends, std::size_t count, int low_bits, End* scratch) {
+void sort_by_low_bits(End* ends, std::size_t count, int low_bits, Scratch scratch) {
   if (low_bits <= 0 || count < 2) return;
-  if (count <= kScratchEnds) {
-    sort_through_scratch(ends, count, low_bits, scratch);
+  if (count <= scratch.size) {
+    sort_through_scratch(ends, count, low_bits, scratch.ends);
     return;
   }
   const int width = std::min(low_bits, kBucketBits);
@@ -86,18 +92,19 @@ void sort_by_low_bits(End* ends, std::size_t count, int low_bits, End* scratch) 
   }
 }
 
-}  // namespace
-
-void group_by_user(End* ends, std::size_t count, std::int32_t highest, std::size_t threads) {
+// group_by_user() with a scratch area of `scratch_ends` ends for each
+// thread.
+void group_with_scratch(End* ends, std::size_t count, std::int32_t highest, std::size_t threads,
+                        std::size_t scratch_ends) {
   const int low_bits = bit_width(static_cast<std::uint32_t>(highest));
   // A thread for every 32 scratch areas' worth of ends, 32 MiB: the
   // threads' scratch, 2 MiB each as huge pages hold it, takes at most a
   // sixteenth of what the ends take, a byte a relation, as the count of
   // report b's ends takes after them.
-  threads = std::min(threads, count / (32 * kScratchEnds));
+  threads = std::min(threads, count / (32 * scratch_ends));
   if (threads <= 1 || low_bits <= kBucketBits) {
-    LargeVector<End> scratch(std::min(count, kScratchEnds));
-    sort_by_low_bits(ends, count, low_bits, scratch.data());
+    LargeVector<End> scratch(std::min(count, scratch_ends));
+    sort_by_low_bits(ends, count, low_bits, {scratch.data(), scratch_ends});
     return;
   }
   // Dealt on this thread, as sort_by_low_bits() deals; then each bucket on
@@ -108,7 +115,8 @@ void group_by_user(End* ends, std::size_t count, std::int32_t highest, std::size
   std::atomic<std::size_t> next{0};
   const auto sort_buckets = [&](End* scratch) {
     for (std::size_t b = next++; b + 1 < start.size(); b = next++) {
-      sort_by_low_bits(ends + start[b], start[b + 1] - start[b], low_bits - kBucketBits, scratch);
+      sort_by_low_bits(ends + start[b], start[b + 1] - start[b], low_bits - kBucketBits,
+                       {scratch, scratch_ends});
     }
   };
   run_together(threads, [&](std::size_t /*t*/) {
@@ -116,7 +124,7 @@ void group_by_user(End* ends, std::size_t count, std::int32_t highest, std::size
     // others.
     LargeVector<End> scratch;
     try {
-      scratch.resize(kScratchEnds);
+      scratch.resize(scratch_ends);
     } catch (const std::bad_alloc&) {
       return;
     }
@@ -124,9 +132,20 @@ void group_by_user(End* ends, std::size_t count, std::int32_t highest, std::size
   });
   // Those no thread could take, here, with the scratch one thread takes.
   if (next < start.size() - 1) {
-    LargeVector<End> scratch(kScratchEnds);
+    LargeVector<End> scratch(scratch_ends);
     sort_buckets(scratch.data());
   }
+}
+
+}  // namespace
+
+void group_by_user(End* ends, std::size_t count, std::int32_t highest, std::size_t threads) {
+  group_with_scratch(ends, count, highest, threads, kScratchEnds);
+}
+
+void TEST_group_by_user(End* ends, std::size_t count, std::int32_t highest, std::size_t threads,
+                        std::size_t scratch_ends) {
+  group_with_scratch(ends, count, highest, threads, scratch_ends);
 }
 
 }  // namespace prieteni

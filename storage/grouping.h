@@ -67,6 +67,12 @@ void deal_into_buckets(T* items, std::size_t count, std::vector<std::size_t>& st
 // leaves the same ends.
 void group_by_user(End* ends, std::size_t count, std::int32_t highest, std::size_t threads = 1);
 
+// For tests: group_by_user() with a scratch area of `scratch_ends` ends in
+// place of 2^17, and so a thread for every 32 * scratch_ends ends: the
+// path of the threads, on few ends.
+void TEST_group_by_user(End* ends, std::size_t count, std::int32_t highest, std::size_t threads,
+                        std::size_t scratch_ends);
+
 // The end of the run of ends of the user of *first, in [first, to).
 // REQUIRES: first != to; the ends are grouped, as group_by_user() leaves
 // them.

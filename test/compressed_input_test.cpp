@@ -16,6 +16,7 @@
 #include "compress.h"
 #include "decompressing/formats.h"
 #include "runner.h"
+#include "writing/output.h"
 
 namespace {
 
@@ -103,6 +104,46 @@ TEST(CompressedInput, DecodesWhateverThePiecesAndMembers) {
     EXPECT_EQ(all.bytes, small + network + small);
     EXPECT_FALSE(all.damage);
   }
+}
+
+TEST(CompressedInput, KnownByItsWholeMagicNumberAndNothingLess) {
+  using namespace std::string_literals;
+  const struct {
+    std::string first;
+    Format format;
+  } cases[] = {
+      {"\x1f\x8b\x08"s, Format::kGzip},
+      {"BZh9"s, Format::kBzip2},
+      {"BZh1"s, Format::kBzip2},
+      {"\xfd"
+       "7zXZ\0"s,
+       Format::kXz},
+      {"\x28\xb5\x2f\xfd"s, Format::kZstd},
+      // Text that starts as one does, but not with all of it.
+      {"BZh x"s, Format::kPlain},
+      {"BZh0"s, Format::kPlain},
+      {"BZh"s, Format::kPlain},
+      {"\x1f"s, Format::kPlain},
+      {"\xfd"
+       "7zXZ"s,
+       Format::kPlain},
+      {"\x28\xb5\x2f"s, Format::kPlain},
+      {"1 2\n"s, Format::kPlain},
+      {""s, Format::kPlain},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(prieteni::quoted(c.first));
+    EXPECT_EQ(prieteni::format_of(c.first), c.format);
+  }
+  // Read as the text it is, its first line the names of its columns.
+  const prieteni_test::TemporaryFile text("BZh x\n1 2\n");
+  const prieteni_test::Outcome run =
+      prieteni_test::run_on_file(text.path(), prieteni_test::edges(1));
+  EXPECT_EQ(run.out, "a) 1 1 \r\nb) 1 2 ");
+  EXPECT_EQ(
+      run.err,
+      "\r\nLinia 1 (\"BZh\", \"x\") a fost luata drept capul de tabel, cu numele coloanelor.\r\n");
+  EXPECT_EQ(run.status, 0);
 }
 
 TEST(CompressedInput, DamageAndAnEarlyEndNamedWhereTheyAre) {

@@ -8,6 +8,7 @@
 
 #include "compress.h"
 #include "decompressing/formats.h"
+#include "model.h"
 #include "program_runner.h"
 #include "same_bytes.h"
 
@@ -65,6 +66,13 @@ TEST(CompressedProgram, ReadAsThePlainFileWhateverTheWay) {
     arguments.push_back(plain);
     const Finished want = run_program(arguments, "");
     ASSERT_EQ(want.status, 0) << want.err;
+    // The plain file as the model, written apart, reads it.
+    prieteni_test::ModelOptions model_options;
+    model_options.batch = network.options[0] == "-b";
+    model_options.edges = network.options[0] == "-e";
+    model_options.k = model_options.edges ? 3 : 0;
+    EXPECT_TRUE(same_bytes(
+        want.out, as_written(prieteni_test::model(network.text, 100000, model_options).out)));
     for (const Format format : kFormats) {
       const std::string packed = compressed(network.text, format);
       if (packed.empty()) continue;

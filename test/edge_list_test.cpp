@@ -158,6 +158,9 @@ TEST(EdgeList, CsvMatrixMarketAndRepeatsAsTheyCome) {
        "a) 1 2 0 \r\nb) 1 2 ",
        "\r\nAtentie: 1 relatie are un utilizator care nu este printre utilizatorii de la 1 la 3; "
        "ea se numara doar pentru celalalt utilizator; linia 4.\r\n"},
+      {"Matrix Market: a size line with a column more, passed over as a pair's",
+       "%%MatrixMarket matrix coordinate pattern general\n4 4 4 x\n1 2\n2 3\n3 1\n3 4\n", edges(2),
+       typical, no_warning},
       {"a comment that is no banner on line 1", "%%MatrixMarketX\n1 2\n2 3\n3 1\n3 4\n", edges(2),
        typical, no_warning},
       {"--distinct: both directions of every pair, and a repeat, counted once",
@@ -202,6 +205,21 @@ TEST(EdgeList, ALineItCannotReadEndsTheRun) {
       {"a Matrix Market array", "%%MatrixMarket matrix array real general\n2 2\n1\n2\n3\n4\n",
        edges(1),
        refusal("1, coloana 23: \"array\", un cuvant al antetului Matrix Market, nu descrie o "
+               "lista de relatii: se citesc fisierele \"matrix coordinate\", pattern, integer, "
+               "real sau complex, general, symmetric, skew-symmetric sau hermitian")},
+      {"a Matrix Market banner of prefixes", "%%MatrixMarket mat coord pat gen\n2 2 1\n1 2\n",
+       edges(1),
+       refusal("1, coloana 16: \"mat\", un cuvant al antetului Matrix Market, nu descrie o "
+               "lista de relatii: se citesc fisierele \"matrix coordinate\", pattern, integer, "
+               "real sau complex, general, symmetric, skew-symmetric sau hermitian")},
+      {"a Matrix Market banner misspelt",
+       "%%MatrixMarket Xatrix coordinate pattern general\n2 2 1\n1 2\n", edges(1),
+       refusal("1, coloana 16: \"Xatrix\", un cuvant al antetului Matrix Market, nu descrie o "
+               "lista de relatii: se citesc fisierele \"matrix coordinate\", pattern, integer, "
+               "real sau complex, general, symmetric, skew-symmetric sau hermitian")},
+      {"a Matrix Market banner without its object",
+       "%%MatrixMarket array coordinate pattern general\n2 2 1\n1 2\n", edges(1),
+       refusal("1, coloana 16: \"array\", un cuvant al antetului Matrix Market, nu descrie o "
                "lista de relatii: se citesc fisierele \"matrix coordinate\", pattern, integer, "
                "real sau complex, general, symmetric, skew-symmetric sau hermitian")},
       {"a Matrix Market banner cut short", "%%MatrixMarket matrix coordinate\n2 2 1\n1 2\n",

@@ -54,10 +54,17 @@ GroupedEnds kept_as_ends(std::int32_t n, const std::vector<Relation>& relations)
 using UserAndRelation = std::pair<std::int32_t, std::size_t>;
 
 // (user, relation) for each end, as group_by_user() leaves them on
-// `threads` threads; the ends of each user are put in order of relation,
-// which the grouping leaves open.
-std::vector<UserAndRelation> grouped(GroupedEnds kept, std::size_t threads = 1) {
-  prieteni::group_by_user(kept.ends.data(), kept.ends.size(), kept.highest, threads);
+// `threads` threads, with a scratch area of `scratch_ends` if given; the
+// ends of each user are put in order of relation, which the grouping
+// leaves open.
+std::vector<UserAndRelation> grouped(GroupedEnds kept, std::size_t threads = 1,
+                                     std::size_t scratch_ends = 0) {
+  if (scratch_ends == 0) {
+    prieteni::group_by_user(kept.ends.data(), kept.ends.size(), kept.highest, threads);
+  } else {
+    prieteni::TEST_group_by_user(kept.ends.data(), kept.ends.size(), kept.highest, threads,
+                                 scratch_ends);
+  }
   std::vector<UserAndRelation> seen;
   for (const End e : kept.ends) {
     // cppcheck-suppress useStlAlgorithm
@@ -146,8 +153,15 @@ TEST(GroupByUser, AsAPlainSortForEverySizeAndWidth) {
     for (std::int32_t h = 0; h < c.relations; ++h) relations.push_back({pick(), pick()});
     const std::vector<UserAndRelation> plainly = sorted_plainly(c.n, relations);
     EXPECT_EQ(grouped(kept_as_ends(c.n, relations)), plainly);
-    // Two threads of the three asked for 2^22 ends or more.
     EXPECT_EQ(grouped(kept_as_ends(c.n, relations), 3), plainly) << "three threads";
+    // With a scratch area of 1024 ends, a thread for every 32768 ends: as
+    // many as asked for, each sorting buckets through the scratch or
+    // dealing them again.
+    if (c.relations > 300000) continue;
+    for (const std::size_t threads : {3, 16}) {
+      EXPECT_EQ(grouped(kept_as_ends(c.n, relations), threads, 1024), plainly)
+          << threads << " threads, a small scratch area";
+    }
   }
 }
 

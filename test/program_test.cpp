@@ -553,6 +553,9 @@ TEST(ThreadsProgram, UnderAnyMemoryLimitTheSameEndAsOneThread) {
       {"-b", files.batch.path()},
       {"-e", "-k", "3", files.edges.path()},
       {"-e", "-k", "3", files.headed.path()},
+      // Never read twice: what the threads cannot hold, one thread reads
+      // again.
+      {"-b", "--passes", "1", files.batch.path()},
   };
   const long start = prieteni_test::bisect_start_kib();
   int completed_on_one = 0;
@@ -585,7 +588,7 @@ TEST(ThreadsProgram, UnderAnyMemoryLimitTheSameEndAsOneThread) {
   }
   // The limits crossed the memory the runs need.
   EXPECT_GT(completed_on_one, 0);
-  EXPECT_LT(completed_on_one, 3 * steps);
+  EXPECT_LT(completed_on_one, static_cast<int>(runs.size()) * steps);
 }
 
 TEST(ThreadsProgram, LeavesTheInputWhereOneThreadDoes) {
@@ -737,6 +740,31 @@ TEST(FileOperand, AFileWhoseSizeIsZeroIsReadToItsEnd) {
   for (const Finished& run : {run_program(named, ""), run_program(options, "", redirected)}) {
     EXPECT_EQ(run.out, expected.out);
     EXPECT_EQ(run.err, expected.err);
+    EXPECT_EQ(run.status, 0);
+  }
+  // Nor can it be read twice: its size tells nothing of a second reading.
+  named.insert(named.begin(), {"--passes", "2"});
+  const Finished twice = run_program(named, "");
+  EXPECT_EQ(twice.out, "");
+  EXPECT_EQ(twice.err,
+            "\r\nFisierul " + quoted_path(proc) +
+                " nu este un fisier obisnuit, care se poate citi de doua ori (\"--passes 2\"); "
+                "dati programului un fisier, sau \"--passes 1\"; nu se scrie niciun raport.\r\n");
+  EXPECT_EQ(twice.status, 1);
+}
+
+TEST(FileOperand, ReadWithStandardInputClosed) {
+  // The file then opens as descriptor 0, where standard input stood.
+  const prieteni_test::TempDir folder;
+  const std::string path =
+      prieteni_test::write_file(folder, "network.txt", "4 4 2\n1 2\n2 3\n3 1\n3 4\n");
+  Streams closed;
+  closed.close_stdin = true;
+  for (const char* threads : {"1", "2"}) {
+    SCOPED_TRACE(std::string("threads: ") + threads);
+    const Finished run = run_program({"-b", "-j", threads, path}, "", closed);
+    EXPECT_EQ(run.out, as_written("a) 2 2 3 1 \r\nb) 1 2 3 "));
+    EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, 0);
   }
 }

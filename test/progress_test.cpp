@@ -58,6 +58,21 @@ TEST(Progress, DrawnAfterASecondAtMostFourTimesASecondThenErased) {
   EXPECT_EQ(errors.str(), "") << "erased once";
 }
 
+TEST(Progress, EachOfTwoReadingsCountsFromTheStartOfTheInput) {
+  std::ostringstream errors;
+  const Progress::Clock::time_point start{};
+  Progress progress(errors, 4 * kMiB, start);
+  progress.reading_of_two(1, start);
+  progress.advance(4 * kMiB, start + milliseconds(1000));
+  EXPECT_EQ(errors.str(), "\rCitirea 1 din 2: Citit 4,0 MiB din 4,0 MiB (100 %), 4,0 MiB/s");
+  errors.str("");
+  // The second reading: its own bytes and its own time, from 0.
+  progress.reading_of_two(2, start + milliseconds(2000));
+  progress.advance(kMiB, start + milliseconds(3000));
+  EXPECT_EQ(errors.str(),
+            "\rCitirea 2 din 2: Citit 1,0 MiB din 4,0 MiB (25 %), 1,0 MiB/s, mai sunt 3 s");
+}
+
 TEST(Progress, MovesWhileFriendsAreCounted) {
   // By the system's clock: a run two seconds old, counting for a second
   // and more, redrawn every few milliseconds with the seconds it counts,

@@ -4,10 +4,12 @@
 // for an input that cannot be read twice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "compress.h"
+#include "model.h"
 #include "program_runner.h"
 #include "same_bytes.h"
 #include "texts.h"
@@ -45,6 +47,37 @@ std::string large_edge_list() {
   return text;
 }
 
+// The same among 3000000 users: stored as grouped ends when read once.
+std::string wide_edge_list() {
+  std::string text;
+  unsigned seed = 11;
+  for (int i = 0; i < 300000; ++i) {
+    seed = seed * 1103515245U + 12345U;
+    const unsigned a = (seed >> 8) % 3000000U + 1;
+    seed = seed * 1103515245U + 12345U;
+    const unsigned b = (seed >> 8) % 3000000U + 1;
+    text += std::to_string(a) + " " + std::to_string(b) + "\n";
+  }
+  return text + "3000000 1\n";
+}
+
+// The model's options for the program's `arguments`.
+prieteni_test::ModelOptions modelled(const std::vector<std::string>& arguments) {
+  prieteni_test::ModelOptions options;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& a = arguments[i];
+    const auto value = [&] { return std::stoll(arguments.at(++i)); };
+    if (a == "-b") options.batch = true;
+    if (a == "-e") options.edges = true;
+    if (a == "-k") options.k = value();
+    if (a == "--users") options.users = value();
+    if (a == "--first-user") options.first_user = value();
+    if (a == "--strict") options.strict = true;
+    if (a == "--table") options.table = true;
+  }
+  return options;
+}
+
 TEST(TwoPassesProgram, TheSameBytesWarningsAndRefusalsAsOnePass) {
   if (windows()) GTEST_SKIP() << "a file is read twice on Linux and macOS alone";
   const prieteni_test::TempDir folder;
@@ -72,6 +105,7 @@ TEST(TwoPassesProgram, TheSameBytesWarningsAndRefusalsAsOnePass) {
       {"a line refused", "1 2\n2 x\n", {"-e", "-k", "1"}},
       {"a large edge list", large, {"-e", "-k", "40", "--first-user", "0", "--summary"}},
       {"a large edge list, a table", large, {"-e", "-k", "5", "--table"}},
+      {"a widely numbered edge list", wide_edge_list(), {"-e", "-k", "1", "--summary"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -80,6 +114,16 @@ TEST(TwoPassesProgram, TheSameBytesWarningsAndRefusalsAsOnePass) {
     once.insert(once.end(), {"--passes", "1", "-j", "1", plain});
     const Finished want = run_program(once, "");
     EXPECT_EQ(want.signal, 0);
+    // Read once, as the model, written apart, has it.
+    const prieteni_test::ModelOptions model_options = modelled(c.options);
+    const prieteni_test::Expected model = prieteni_test::model(c.text, 4000000, model_options);
+    EXPECT_TRUE(same_bytes(want.out, as_written(model.out)));
+    EXPECT_EQ(want.status, model.status);
+    const bool summary =
+        std::find(c.options.begin(), c.options.end(), "--summary") != c.options.end();
+    if (!summary) {
+      EXPECT_EQ(want.err, as_written(model.err));
+    }
     // Read twice where report b needs the second reading: k >= 1.
     std::string err = without_time(want.err);
     const bool k_of_0 = std::string(c.name) == "k of 0";
@@ -140,10 +184,24 @@ TEST(TwoPassesProgram, ChosenWhenTheRelationsDoNotFitTheMemory) {
       EXPECT_EQ(two.out, c.out);
       EXPECT_NE(two.err.find(readings_line(2)), std::string::npos) << two.err;
       EXPECT_EQ(two.status, 0);
-      // With memory enough, once.
-      const Finished free = run_program(chosen, "", {}, 60);
-      EXPECT_EQ(free.out, c.out);
-      EXPECT_NE(free.err.find(readings_line(1)), std::string::npos) << free.err;
+      // With memory enough, once: 60 MiB to spare hold the 34 MB that
+      // reading once takes at its peak, but not twice that.
+      const Limits enough{prieteni_test::bisect_start_kib() + 60L * 1024, 0, 0};
+      const Finished fits = run_program(chosen, "", {}, 60, enough);
+      EXPECT_EQ(fits.out, c.out);
+      EXPECT_NE(fits.err.find(readings_line(1)), std::string::npos) << fits.err;
+      EXPECT_EQ(fits.status, 0);
+    }
+    // Between the two, whatever the memory, the reports: read once where
+    // that fits, else twice; never memory that runs out.
+    for (long spare_mib = 12; spare_mib <= 60; spare_mib += 4) {
+      SCOPED_TRACE("MiB to spare: " + std::to_string(spare_mib));
+      std::vector<std::string> chosen = c.options;
+      chosen.insert(chosen.end(), {"-j", "1", path});
+      const Finished run = run_program(
+          chosen, "", {}, 60, Limits{prieteni_test::bisect_start_kib() + spare_mib * 1024, 0, 0});
+      EXPECT_EQ(run.out, c.out);
+      EXPECT_EQ(run.status, 0) << run.err;
     }
   }
 }
