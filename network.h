@@ -20,27 +20,46 @@ inline bool in_one_to(std::int32_t n, std::int32_t u) {
   return static_cast<std::uint32_t>(u) - 1U < static_cast<std::uint32_t>(n < 0 ? 0 : n);
 }
 
-// The most relations a network read in one pass holds: as many as batch
-// mode can announce. Counted as read, in two passes, an edge list may hold
-// more.
+// The index of user u in a table of users.
+inline std::size_t index(std::int32_t u) { return static_cast<std::size_t>(u) - 1; }
+
+// True when report b lists every user 1..n, friends or not: when k <= 0,
+// f >= 0 >= k for each. Nothing of report b is then counted.
+inline bool lists_everyone(std::int32_t k) { return k <= 0; }
+
+// The most relations a network read once holds: as many as batch mode can
+// announce. Counted as read, in two readings, an edge list may hold more.
 inline constexpr std::size_t kMostRelations = 2147483647;
+
+// What a network read once takes at its peak, the memory model that
+// chooses how it is stored and whether it is read twice: stored as tables,
+// 8 bytes a relation, then 8 a user for the counts; as grouped ends, 17
+// bytes a relation whatever the users (16 for its two ends, one for
+// report b's count of its ends). Besides the network, the reading's and
+// writing's buffers and the program: kBesidesTheNetwork.
+inline constexpr std::size_t kTableBytesPerUser = 8;
+inline constexpr std::size_t kTableBytesPerRelation = 8;
+inline constexpr std::size_t kGroupedBytesPerRelation = 17;
+inline constexpr std::size_t kBesidesTheNetwork = std::size_t{8} << 20;
 
 // How the network is stored, and so how its reports count friends. Both
 // ways write the same bytes.
 enum class Storage {
-  // The relations as entered, 8 bytes each; the reports count in tables
-  // indexed by user number, 8 bytes a user. Each end is counted where it
-  // stands.
+  // The relations as entered; the reports count in tables indexed by user
+  // number. Each end is counted where it stands.
   kTables,
-  // Only the ends that lie in 1..n, 8 bytes each, grouped by user before
-  // the reports, which take a byte a relation more: about 17 bytes a
-  // relation, whatever n.
+  // Only the ends that lie in 1..n, grouped by user before the reports.
   kGroupedEnds,
 };
 
 // The way that takes less memory for n users and m relations, tables when
-// it is close: they are faster.
+// it is close (within kBesidesTheNetwork): they are faster.
 Storage storage_for(std::int32_t n, std::int64_t m);
+
+// The relations a network read once may hold in `bytes` of memory at its
+// peak, whichever way it is stored; fewer than kMostRelations by a block,
+// so that an edge list of more is read twice rather than refused.
+std::size_t relations_that_fit(std::size_t bytes);
 
 // The relations' ends that lie in 1..n, in the order entered, for counting
 // by grouped ends.
@@ -72,34 +91,27 @@ class Network {
   // Storage::kGroupedEnds: their ends in 1..n.
   using Kept = std::variant<RelationTable, GroupedEnds>;
 
-  // An empty network of n users and minimum k, stored the way that takes
-  // less memory for the m relations announced; it grows with those added,
-  // so an m that is never entered costs nothing.
-  Network(std::int32_t n, std::int32_t k, std::int64_t m) : Network(n, k, storage_for(n, m)) {}
-  // The same, stored the given way.
+  // An empty network of n users and minimum k, stored the given way; it
+  // grows with the relations added.
   Network(std::int32_t n, std::int32_t k, Storage way)
       : n_(n),
         k_(k),
         kept_(way == Storage::kTables ? Kept(RelationTable()) : Kept(GroupedEnds())) {}
-
-  // A network of n users and minimum k stored as tables, its relations
-  // added to `p`, which may send them to an intake (counted as read).
-  Network(std::int32_t n, std::int32_t k, RelationTable p) : n_(n), k_(k), kept_(std::move(p)) {
-    std::get<RelationTable>(kept_).users_are(n);
-  }
+  // A network of n users and minimum k stored as tables: the relations `p`.
+  Network(std::int32_t n, std::int32_t k, RelationTable p) : n_(n), k_(k), kept_(std::move(p)) {}
 
   // A network of n users and minimum k with the relations `p`, read before
   // n was known, stored the way that takes less memory for them. Stored as
   // grouped ends, the relations' memory is given back a block at a time as
   // their ends are taken: no more than the ends take at the end.
-  // REQUIRES: fewer than 2^32 relations in `p`, unless it sends them.
+  // REQUIRES: fewer than 2^32 relations in `p`.
   static Network from_relations(std::int32_t n, std::int32_t k, RelationTable p);
 
   // Adds a relation, entered after those added before.
   // REQUIRES: fewer than 2^32 relations added.
   void add(const Relation& r) {
     if (auto* const p = std::get_if<RelationTable>(&kept_)) {
-      assert(p->sends() || p->size() < (std::size_t{1} << 32));
+      assert(p->size() < (std::size_t{1} << 32));
       p->push_back(r);
     } else {
       prieteni::add(*std::get_if<GroupedEnds>(&kept_), n_, r);
@@ -115,12 +127,6 @@ class Network {
   std::size_t relations() const {
     if (const auto* const p = std::get_if<RelationTable>(&kept_)) return p->size();
     return std::get<GroupedEnds>(kept_).relations;
-  }
-  // True when its relations were counted as read, in the first of two
-  // passes, rather than kept: only their number is.
-  bool counted_as_read() const {
-    const auto* const p = std::get_if<RelationTable>(&kept_);
-    return p != nullptr && p->sends();
   }
   // What is kept, for counting.
   Kept& kept() { return kept_; }

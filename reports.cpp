@@ -88,7 +88,7 @@ Figures figures_of(const Tally& tally, std::int64_t relations) {
       figures.most_user = u;
     }
   });
-  if (tally.k() <= 0) {
+  if (lists_everyone(tally.k())) {
     figures.listed = figures.users;
   } else {
     tally.for_each_listed([&](std::int32_t) { ++figures.listed; });
@@ -96,10 +96,11 @@ Figures figures_of(const Tally& tally, std::int64_t relations) {
   return figures;
 }
 
-Tally tally(Network net, std::size_t threads, RangeCounting ranges) {
+namespace {
+
+// tally(), a network stored as tables counted `by_ranges` of users or not.
+Tally tally_by(Network net, std::size_t threads, bool by_ranges) {
   if (net.storage() == Storage::kTables) {
-    const bool by_ranges = ranges == RangeCounting::kBySize ? counts_by_ranges(net.n())
-                                                            : ranges == RangeCounting::kAlways;
     auto& p = std::get<RelationTable>(net.kept());
     if (threads > 1 && !by_ranges) {
       // The threads' own tables take memory that one thread does without:
@@ -116,6 +117,17 @@ Tally tally(Network net, std::size_t threads, RangeCounting ranges) {
   auto& kept = std::get<GroupedEnds>(net.kept());
   kept.ends.truncate(count_grouped_ends(kept, net.k(), threads));
   return {net.n(), net.k(), std::move(kept.ends)};
+}
+
+}  // namespace
+
+Tally tally(Network net, std::size_t threads) {
+  const bool by_ranges = counts_by_ranges(net.n());
+  return tally_by(std::move(net), threads, by_ranges);
+}
+
+Tally TEST_tally(Network net, std::size_t threads, bool by_ranges) {
+  return tally_by(std::move(net), threads, by_ranges);
 }
 
 void write_report_a(const Tally& tally, Output& out) {
@@ -135,8 +147,7 @@ void write_report_b(const Tally& tally, Output& out, std::int32_t first_user) {
   out.text("b) ");
   const std::int64_t shift = std::int64_t{first_user} - 1;
   bool listed = false;
-  if (tally.k() <= 0) {
-    // Every user qualifies: f >= 0 >= k, friends or not.
+  if (lists_everyone(tally.k())) {
     for (std::int64_t u = 1; u <= tally.n() && !out.failed(); ++u) write_entry(out, u + shift);
     listed = tally.n() >= 1;
   } else {
@@ -156,8 +167,9 @@ void write_table(const Tally& tally, Output& out, std::int32_t first_user) {
     out.number(count, '\t');
     out.text(listed ? "1\n" : "0\n");
   };
-  // The users it skips have no friends, and are listed only when k <= 0.
-  const bool everyone = tally.k() <= 0;
+  // The users it skips have no friends, and are listed only when every
+  // user is.
+  const bool everyone = lists_everyone(tally.k());
   std::int64_t next = 1;
   const auto rows_without_friends = [&](std::int64_t to) {
     for (; next < to && !out.failed(); ++next) row(next, 0, everyone);

@@ -16,20 +16,14 @@
 
 namespace prieteni {
 
-// Whether a network stored as tables is counted by ranges of users.
-enum class RangeCounting {
-  kBySize,  // where its tables outgrow the cache: counts_by_ranges()
-  kAlways,
-  kNever,
-};
-
 // What the two reports say about a network:
 //
 // Report a: the friend count of each user 1..n, in order: the number of
 // relations that name him.
 //
 // Report b: every user u in 1..n who takes part in at least k relations
-// whose two ends each have at least k friends; when k <= 0, every user.
+// whose two ends each have at least k friends; every user when
+// lists_everyone(k).
 //
 // Made whole by tally(); the writers only read it.
 class Tally {
@@ -66,24 +60,25 @@ class Tally {
 
   // Calls visit(u, count, listed) for users u in increasing order, with
   // his friend count and whether report b lists him: every user with
-  // friends among them, and every user when k <= 0. Those it skips have no
-  // friends and are not listed.
+  // friends among them, and every user when lists_everyone(k). Those it
+  // skips have no friends and are not listed.
   template <typename Visit>
   void for_each_row(Visit visit) const {
+    const bool everyone = lists_everyone(k_);
     if (const auto* tables = std::get_if<Tables>(&kept_)) {
       const std::int32_t* const unp = tables->data();
       const std::int32_t* const f = tables->data() + users();
       for_each_user_number(
-          1, n_, [&](std::int32_t u) { visit(u, unp[index(u)], k_ <= 0 || f[index(u)] >= k_); });
+          1, n_, [&](std::int32_t u) { visit(u, unp[index(u)], everyone || f[index(u)] >= k_); });
     } else {
       for (const Entry e : std::get<Entries>(kept_)) {
-        visit(entry_user(e), entry_count(e), k_ <= 0 || entry_listed(e));
+        visit(entry_user(e), entry_count(e), everyone || entry_listed(e));
       }
     }
   }
 
-  // Calls visit(u) for the users report b lists, in increasing order, when
-  // k >= 1. (For k <= 0 it lists every user 1..n.)
+  // Calls visit(u) for the users report b lists, in increasing order,
+  // unless lists_everyone(k), where it lists every user 1..n.
   template <typename Visit>
   void for_each_listed(Visit visit) const {
     if (const auto* tables = std::get_if<Tables>(&kept_)) {
@@ -108,7 +103,6 @@ class Tally {
     }
     return true;
   }
-  static std::size_t index(std::int32_t u) { return static_cast<std::size_t>(u) - 1; }
   std::size_t users() const { return static_cast<std::size_t>(n_ < 0 ? 0 : n_); }
 
   std::int32_t n_;
@@ -120,11 +114,16 @@ class Tally {
 // net.storage() says; takes the network's memory for the tally. All the
 // memory both reports need is taken here, before either is written: when
 // it runs out, std::bad_alloc is thrown. A network stored as tables is
-// counted by ranges of users as `ranges` says, with no more memory; or on
-// up to `threads` threads, each beyond the first with a table of 4 bytes a
-// user of its own. One stored as grouped ends is grouped and counted on up
-// to `threads` threads, with 2 MiB each. Every way gives the same tally.
-Tally tally(Network net, std::size_t threads = 1, RangeCounting ranges = RangeCounting::kBySize);
+// counted by ranges of users where its tables outgrow the cache
+// (counts_by_ranges()), with no more memory; or on up to `threads` threads,
+// each beyond the first with a table of 4 bytes a user of its own. One
+// stored as grouped ends is grouped and counted on up to `threads`
+// threads, with 2 MiB each. Every way gives the same tally.
+Tally tally(Network net, std::size_t threads = 1);
+
+// For tests: tally(), a network stored as tables counted by ranges of
+// users or not, as `by_ranges` says, whatever its size.
+Tally TEST_tally(Network net, std::size_t threads, bool by_ranges);
 
 // What a person reads first about a tallied network.
 struct Figures {

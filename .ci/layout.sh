@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-stages=(platform decompressing storage network counting writing reading reports run main)
+stages=(platform decompressing storage network counting writing reading reports twice run main)
 
 # The room of a program file: its folder, or its name at the root.
 room_of() {

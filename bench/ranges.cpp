@@ -18,7 +18,7 @@ namespace {
 
 double cpu_seconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
-double nanoseconds_a_relation(std::int32_t n, std::int64_t m, prieteni::RangeCounting way) {
+double nanoseconds_a_relation(std::int32_t n, std::int64_t m, bool by_ranges) {
   double best = 1e30;
   for (int run = 0; run < 3; ++run) {
     std::mt19937 random(7);
@@ -30,7 +30,7 @@ double nanoseconds_a_relation(std::int32_t n, std::int64_t m, prieteni::RangeCou
       if (a != b) net.add({a, b});
     }
     const double start = cpu_seconds();
-    const prieteni::Tally counted = prieteni::tally(std::move(net), 1, way);
+    const prieteni::Tally counted = prieteni::TEST_tally(std::move(net), 1, by_ranges);
     const double took = cpu_seconds() - start;
     if (counted.n() != n) std::abort();
     if (took < best) best = took;
@@ -47,9 +47,8 @@ int main(int argc, char* argv[]) {
   for (int s = from; s <= to; ++s) {
     const std::int32_t n = std::int32_t{1} << s;
     const std::int64_t m = 2 * std::int64_t{n};
-    std::printf("%6d %14.1f %11.1f\n", s,
-                nanoseconds_a_relation(n, m, prieteni::RangeCounting::kNever),
-                nanoseconds_a_relation(n, m, prieteni::RangeCounting::kAlways));
+    std::printf("%6d %14.1f %11.1f\n", s, nanoseconds_a_relation(n, m, false),
+                nanoseconds_a_relation(n, m, true));
     std::fflush(stdout);
   }
   return 0;

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "counting/tables.h"
 #include "platform/threads.h"
 #include "storage/buffers.h"
 #include "storage/grouping.h"
+#include "storage/thread_shares.h"
 
 namespace prieteni {
 
@@ -17,8 +17,8 @@ std::size_t count_grouped_ends(GroupedEnds& kept, std::int32_t k, std::size_t th
   End* const ends = kept.ends.data();
   const std::size_t count = kept.ends.size();
   // Each thread counts a share of the users, whole runs of ends, about
-  // equal, and kFewestToCount ends at least.
-  threads = std::max<std::size_t>(std::min(threads, count / kFewestToCount), 1);
+  // equal.
+  threads = threads_to_count_ends(count, threads);
   std::vector<std::size_t> cut(threads + 1, count);
   cut[0] = 0;
   for (std::size_t t = 1; t < threads; ++t) {
@@ -45,8 +45,8 @@ std::size_t count_grouped_ends(GroupedEnds& kept, std::int32_t k, std::size_t th
       entries[t] = written;
     });
   };
-  if (k < 1) {
-    // Report b lists everyone: the entries are the counts alone.
+  if (lists_everyone(k)) {
+    // The entries are the counts alone.
     write_entries([](const End*, const End*) { return false; });
   } else {
     // For each relation, how many of its ends have at least k friends: it
@@ -54,9 +54,9 @@ std::size_t count_grouped_ends(GroupedEnds& kept, std::int32_t k, std::size_t th
     // than k qualifying relations, and an end outside 1..n has no friends.
     LargeVector<std::uint8_t> ends_counted_with_k(kept.relations, 0);
     const auto with_k = [k](const End* first, const End* last) { return last - first >= k; };
-    // On one thread: two threads, each counting the ends of half the
-    // relations wherever they stand, took 78 ms where one took 32 (3
-    // million relations among 2.5 million users, a 2-core machine).
+    // On one thread: threads that each count the ends of a share of the
+    // relations write bytes wherever the relations stand, the same cache
+    // lines from every thread, and were slower than one.
     for_each_user(ends, ends + count, [&](std::int32_t /*u*/, const End* first, const End* last) {
       if (!with_k(first, last)) return;
       for (const End* e = first; e != last; ++e) ++ends_counted_with_k[relation_of(*e)];

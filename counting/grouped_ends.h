@@ -32,7 +32,8 @@ inline bool entry_listed(Entry e) { return (e & kListedBit) != 0; }
 // Groups the ends of `kept` by user, then turns them, in place, into one
 // entry for each user with friends, in increasing order of user: his
 // friend count is the length of his run of ends; he is listed when k >= 1
-// and at least k of his relations have both ends with at least k friends.
+// (not lists_everyone(k)) and at least k of his relations have both ends
+// with at least k friends.
 // Returns the number of entries, which take the first places of the ends.
 // On up to `threads` threads, each a share of the users, with no more
 // memory: the same entries.

@@ -123,11 +123,10 @@ void count_qualifying_by_ranges(std::int32_t n, RelationTable& p, std::int32_t* 
   run_together(threads, [&](std::size_t t) {
     GrowingBuffer<std::int32_t>& mine = ends[t];
     parts[t].release_each_block([&](const Relation* first, const Relation* last) {
-      constexpr std::ptrdiff_t kAhead = 32;
       for (const Relation* r = first; r != last; ++r) {
-        if (last - r > kAhead) {
-          prefetch_for_write(with_k + slot(n, r[kAhead][0]) / 64);
-          prefetch_for_write(with_k + slot(n, r[kAhead][1]) / 64);
+        if (last - r > kPrefetchAhead) {
+          prefetch_for_write(with_k + slot(n, r[kPrefetchAhead][0]) / 64);
+          prefetch_for_write(with_k + slot(n, r[kPrefetchAhead][1]) / 64);
         }
         const std::size_t a = slot(n, (*r)[0]);
         const std::size_t b = slot(n, (*r)[1]);

@@ -13,8 +13,13 @@
 
 namespace prieteni {
 
-// The index of user u in a table of users.
-inline std::size_t index(std::int32_t u) { return static_cast<std::size_t>(u) - 1; }
+// How far ahead of a relation counted the slots of its users are
+// prefetched (prefetch_for_write()): the relations are read in order, their
+// users anywhere in tables larger than the cache when n is large, so that
+// many trips to memory overlap, where the processor alone overlaps those of
+// a few relations (bench/README.md, "counts prefetched 32 relations
+// ahead").
+inline constexpr std::ptrdiff_t kPrefetchAhead = 32;
 
 // The slot of user u in a table of n users followed by a spare slot: his
 // index for u in 1..n, the spare, n, otherwise.

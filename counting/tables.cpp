@@ -10,27 +10,23 @@
 #include "network.h"
 #include "platform/memory.h"
 #include "platform/threads.h"
+#include "storage/thread_shares.h"
 
 namespace prieteni {
 
 namespace {
 
-// Calls visit(r) for each relation r of `spans`, in order. The relations
-// are read in order, their users anywhere in tables larger than the cache
-// when n is large: the slots of a relation's users in `table` are
-// prefetched (prefetch_for_write()) kAhead relations before it is visited,
-// so that many trips to memory overlap, where the processor alone overlaps
-// those of a few relations.
-constexpr std::ptrdiff_t kAhead = 32;
+// Calls visit(r) for each relation r of `spans`, in order, the slots of
+// its users in `table` prefetched kPrefetchAhead relations before it.
 template <typename Visit>
 void for_each_relation_prefetching(std::int32_t n, const Spans& spans, const std::int32_t* table,
                                    Visit visit) {
   for (const Span& span : spans) {
     const Relation* const last = span.last;
     for (const Relation* r = span.first; r != last; ++r) {
-      if (last - r > kAhead) {
-        prefetch_for_write(table + slot(n, r[kAhead][0]));
-        prefetch_for_write(table + slot(n, r[kAhead][1]));
+      if (last - r > kPrefetchAhead) {
+        prefetch_for_write(table + slot(n, r[kPrefetchAhead][0]));
+        prefetch_for_write(table + slot(n, r[kPrefetchAhead][1]));
       }
       visit(*r);
     }
@@ -77,19 +73,6 @@ void count_qualifying(std::int32_t n, const Spans& p, std::int32_t* f,
   });
 }
 
-// The threads that count a network of `users` users and `relations`
-// relations kept as tables, of `threads` at hand: each but the first holds
-// a table of 4 bytes a user, together at most half what the relations take
-// and 64 MiB whatever they take; and each counts kFewestToCount relations
-// at least.
-std::size_t threads_for_tables(std::size_t users, std::size_t relations, std::size_t threads) {
-  constexpr std::size_t kAlways = std::size_t{64} << 20;
-  const std::size_t table = 4 * (users + 1);
-  const std::size_t room = std::max(4 * relations, kAlways);
-  threads = std::min(threads, std::max<std::size_t>(relations / kFewestToCount, 1));
-  return std::max<std::size_t>(std::min(threads, room / table + 1), 1);
-}
-
 }  // namespace
 
 bool counts_by_ranges(std::int32_t n) {
@@ -99,11 +82,8 @@ bool counts_by_ranges(std::int32_t n) {
 GrowingBuffer<std::int32_t> count_in_tables(std::int32_t n, std::int32_t k, RelationTable& p,
                                             std::size_t threads, bool by_ranges) {
   const auto users = static_cast<std::size_t>(std::max(n, 0));
-  // By ranges, no more memory: each thread but deals its own share of the
-  // scratch, two ends at least. Otherwise each thread beyond the first
-  // holds a table of its own.
-  threads = by_ranges ? std::max<std::size_t>(std::min(threads, (users + 1) / 2), 1)
-                      : threads_for_tables(users, p.size(), threads);
+  threads = by_ranges ? threads_to_count_by_ranges(users, threads)
+                      : threads_to_count_tables(users, p.size(), threads);
   // Cleared by the threads, each its share, which it is the first to touch.
   GrowingBuffer<std::int32_t> tables;
   tables.grow_for_overwrite(2 * users + 1);
@@ -126,7 +106,7 @@ GrowingBuffer<std::int32_t> count_in_tables(std::int32_t n, std::int32_t k, Rela
   if (by_ranges) {
     // f is the scratch for the friends until it counts.
     count_friends_by_ranges(n, runs, unp, f);
-    if (k >= 1) {
+    if (!lists_everyone(k)) {
       LargeVector<std::uint64_t> with_k(words, 0);
       users_with_k(with_k);
       count_qualifying_by_ranges(n, p, f, with_k.data(), threads);
@@ -134,7 +114,8 @@ GrowingBuffer<std::int32_t> count_in_tables(std::int32_t n, std::int32_t k, Rela
     return tables;
   }
   std::vector<LargeVector<std::int32_t>> own(threads);
-  // The table thread t counts into: his own, but the first thread's.
+  // The table thread t counts into: `first` for thread 0, a table of its
+  // own for every other.
   const auto table_of = [&](std::size_t t, std::int32_t* first) {
     return t == 0 ? first : own[t].data();
   };
@@ -155,7 +136,7 @@ GrowingBuffer<std::int32_t> count_in_tables(std::int32_t n, std::int32_t k, Rela
     count_friends(n, runs[t], table_of(t, unp));
   });
   if (threads > 1) add_up(unp);
-  if (k >= 1) {
+  if (!lists_everyone(k)) {
     LargeVector<std::uint64_t> with_k(words, 0);
     users_with_k(with_k);
     run_together(threads, [&](std::size_t t) {

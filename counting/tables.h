@@ -13,14 +13,9 @@ namespace prieteni {
 
 // The size of the friend counts above which they are counted by ranges of
 // users: 4 bytes a user, and the cache of this size or less holds them no
-// longer. Measured (bench/README.md).
+// longer (bench/README.md, "friend counts of over 32 MiB counted by ranges
+// of users").
 inline constexpr std::size_t kTablesInCache = std::size_t{32} << 20;
-
-// The fewest relations a thread counts, beyond the first: below, the table
-// it clears and adds up, and its start, cost more than it saves. Measured
-// on the dense million relations: with 65536, 16 threads took 45 ms where
-// one took 27; with 262144, 34 (bench/README.md).
-inline constexpr std::size_t kFewestToCount = std::size_t{1} << 18;
 
 // True when the tables of n users are counted by ranges of users: above
 // kTablesInCache, 8388608 users.
@@ -36,8 +31,8 @@ bool counts_by_ranges(std::int32_t n);
 //
 // Counted `by_ranges` of users with no more memory, the relations given
 // back as they are read (`p` is then empty); or on up to `threads`
-// threads, each beyond the first with a table of 4 bytes a user of its
-// own. Every way gives the same tables.
+// threads, each beyond the first with a table of 4 bytes a user of its own
+// (threads_to_count_tables()). Every way gives the same tables.
 GrowingBuffer<std::int32_t> count_in_tables(std::int32_t n, std::int32_t k, RelationTable& p,
                                             std::size_t threads, bool by_ranges);
 

@@ -1,15 +1,16 @@
 // Where a regular file is cut into parts, one a thread.
+#include "reading/cuts.h"
+
 #include <algorithm>
 #include <cstring>
 
-#include "reading/in_parts.h"
+#include "storage/thread_shares.h"
 
 namespace prieteni {
 
 std::vector<std::int64_t> cuts_for(const RegularFile& file, std::size_t parts) {
   const std::int64_t size = file.end - file.start;
-  const auto most = static_cast<std::size_t>(std::max<std::int64_t>(size / kSmallestPart, 1));
-  parts = std::min(parts, most);
+  parts = threads_to_read(size, parts);
   const auto share = [&](std::size_t i) {
     return file.start + size / static_cast<std::int64_t>(parts) * static_cast<std::int64_t>(i);
   };

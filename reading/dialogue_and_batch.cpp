@@ -1,5 +1,7 @@
 // The dialogue and batch mode: n, m, k, then the m relations, asked at
 // their prompts, or read as the same answers without them.
+#include "reading/dialogue_and_batch.h"
+
 #include <array>
 #include <cassert>
 #include <charconv>
@@ -10,6 +12,7 @@
 #include <string_view>
 
 #include "reading/reading.h"
+#include "writing/output.h"
 
 namespace prieteni {
 
@@ -88,29 +91,31 @@ class RelationNumber {
   std::int32_t value_ = 0;
 };
 
-// Asks the questions in `kMode`, and reads their answers; in batch mode,
-// keeps in `reading` why it refused one. A template, so that neither mode
-// tests the mode for every answer: with the mode a run-time value, batch
-// mode runs 35 % more instructions on a million relations
-// (bench/README.md).
+// Asks the questions in `kMode` on `out` (the dialogue's prompts; none in
+// batch mode), and reads their answers; in batch mode, keeps why it refused
+// one. A template, so that neither mode tests the mode for every answer
+// (bench/README.md, "the dialogue and batch mode compiled apart").
 template <Mode kMode>
 class Questions {
  public:
-  Questions(TokenReader& reader, Output& out, const Options& options, Reading& reading)
-      : reader_(reader), out_(out), options_(options), reading_(reading) {}
+  // REQUIRES: `out` given in the dialogue.
+  Questions(TokenReader& reader, Output* out, const Options& options)
+      : reader_(reader), out_(out), options_(options) {
+    assert(kBatch || out != nullptr);
+  }
 
   // Reads one answer into `value`: in the dialogue after its prompt, asking
   // again after each refused token. False when reading stopped, or batch
   // mode refused the answer. Inlined into the loop of relations, where it
-  // is most of the instructions: called, it takes 80 M more of batch mode's
-  // 280 M on a million relations (callgrind), which the compiler's own
-  // choice gives or not as the code around the loop changes.
+  // is most of the instructions, whatever the compiler's own choice as the
+  // code around the loop changes (bench/README.md, "the questions' ask()
+  // inlined into the loop of relations").
   [[gnu::always_inline]] bool ask(const Question& question, std::int32_t ordinal,
                                   std::int32_t& value) {
     for (;;) {
       if constexpr (!kBatch) {
-        if (ordinal != 0) number_.write(ordinal, out_);
-        out_.text(question.prompt);
+        if (ordinal != 0) number_.write(ordinal, *out_);
+        out_->text(question.prompt);
       }
       switch (reader_.read(value)) {
         case Scan::kNumber:
@@ -119,11 +124,11 @@ class Questions {
           return false;
         case Scan::kRefused:
           if constexpr (kBatch) return refuse(Refusal::Kind::kNotANumber, question, ordinal);
-          out_.text(kLineBreak);
-          out_.text(
-              "Raspunsul trebuie sa fie un numar intreg intre -2147483648 si 2147483647, dati "
-              "din nou !");
-          out_.text(kLineBreak);
+          out_->text(kLineBreak);
+          out_->text("Raspunsul trebuie sa fie ");
+          out_->text(kWholeNumber);
+          out_->text(", dati din nou !");
+          out_->text(kLineBreak);
           break;
       }
     }
@@ -139,16 +144,15 @@ class Questions {
   // The line of the last answer read, for note().
   auto line_of_last_answer() { return line_of_last_token(reader_); }
 
-  // Notes how many relations were read when reading stopped.
-  void stopped_after(std::int32_t relations) { reading_.found.relations_read = relations; }
+  const Options& options() const { return options_; }
 
   // Relation `ordinal`, whose second user, just read, is its first: true
   // when the relation is to be asked again.
   bool self_pair(std::int32_t ordinal) {
     if constexpr (kBatch) return refuse(Refusal::Kind::kSelfPair, kSecondUser, ordinal);
-    out_.text(kLineBreak);
-    out_.text("Un utilizator nu poate fi prieten cu el insusi, dati drum din nou !");
-    out_.text(kLineBreak);
+    out_->text(kLineBreak);
+    out_->text("Un utilizator nu poate fi prieten cu el insusi, dati drum din nou !");
+    out_->text(kLineBreak);
     return true;
   }
 
@@ -164,102 +168,120 @@ class Questions {
     } else {
       refuse(Refusal::Kind::kMoreInput, kMinimum, 0);
     }
-    reading_.refusal->relations = m;
+    refusal_->relations = m;
     return false;
   }
+
+  // Why reading ended before the network was whole: the answer batch mode
+  // refused, or why the reader stopped.
+  Ending ending() { return refusal_ ? Ending::refused(*refusal_) : Ending::stopped(reader_); }
 
   static constexpr bool kBatch = kMode == Mode::kBatch;
 
  private:
   // Keeps why the token just read is refused; false.
   bool refuse(Refusal::Kind kind, const Question& question, std::int32_t ordinal) {
-    reading_.refusal = Refusal{kind, question.subject, ordinal, reader_.last_token(), 0};
+    refusal_ = Refusal{kind, question.subject, ordinal, reader_.last_token(), 0};
     return false;
   }
 
   TokenReader& reader_;
-  Output& out_;
+  Output* out_;
   const Options& options_;
-  Reading& reading_;
+  std::optional<Refusal> refusal_;
   RelationNumber number_;
 };
 
-// An empty relation table that sends its relations to `intake`.
-RelationTable sent_to(Intake* intake) {
-  RelationTable p;
-  p.send_to(intake);
-  return p;
-}
-
-// Reads n, m, k, then the m relations, refusing a user paired with himself.
-// The network once every answer is in; nothing when reading stopped, or
-// batch mode refused an answer, before that.
-template <Mode kMode>
-std::optional<Network> read_network(Questions<kMode>& answers, const Options& options,
-                                    Findings& found, Intake* intake) {
-  constexpr bool kBatch = Questions<kMode>::kBatch;
-  // Batch mode's options, held here, where the loop keeps them in
-  // registers: on a million relations the checks below take 20 M of batch
-  // mode's 277 M instructions; read through the Questions, which the compiler
-  // reads again after every store, they took 36 M. (Compiled apart, in a
-  // loop of their own, they cost more: the compiler no longer inlines
-  // ask() in either.)
-  const bool from_zero = options.first_user == 0;
-  const bool strict = options.strict;
+// What batch mode reads first: n, m and k.
+struct Header {
   std::int32_t n = 0;
   std::int32_t m = 0;
   std::int32_t k = 0;
-  if (!answers.ask(kUsers, 0, n) || !answers.ask(kRelations, 0, m) ||
-      !answers.ask(kMinimum, 0, k)) {
-    return std::nullopt;
-  }
-  if constexpr (kBatch) {
-    found.declared_users = n;
-    found.announced = m;
-  }
-  Network net = intake != nullptr && (storage_for(n, m) == Storage::kTables || !intake->keeps(0))
-                    ? Network(n, k, sent_to(intake))
-                    : Network(n, k, m);
-  for (std::int32_t i = 0; i < m;) {
+};
+
+// Reads the m relations of a network of n users, passing each to keep(r),
+// refusing a user paired with himself; in batch mode notes in `found` the
+// relations with a user outside. False when reading stopped, or batch mode
+// refused an answer, before the last; `found` then holds the relations
+// read.
+template <Mode kMode, typename Keep>
+bool read_relations(Questions<kMode>& answers, const Header& header, Findings& found, Keep keep) {
+  constexpr bool kBatch = Questions<kMode>::kBatch;
+  // Batch mode's options, held here, where the loop keeps them in
+  // registers: read through the Questions, which the compiler reads again
+  // after every store, they take more instructions; compiled apart, in a
+  // loop of their own, more still, as ask() is then inlined in neither.
+  const bool from_zero = answers.options().first_user == 0;
+  const bool strict = answers.options().strict;
+  const std::int32_t n = header.n;
+  for (std::int32_t i = 0; i < header.m;) {
     Relation r{};
     if (!answers.ask(kFirstUser, i + 1, r[0]) ||
         (kBatch && strict && !answers.among_users(kFirstUser, i + 1, n, r[0])) ||
         !answers.ask(kSecondUser, i + 1, r[1]) ||
         (kBatch && strict && !answers.among_users(kSecondUser, i + 1, n, r[1]))) {
-      answers.stopped_after(i);
-      return std::nullopt;
+      found.relations_read = i;
+      return false;
     }
     if (r[0] == r[1]) {
-      if (!answers.self_pair(i + 1)) return std::nullopt;
+      if (!answers.self_pair(i + 1)) return false;
       continue;
     }
     // A relation left out is noted on the line of its last answer.
     if constexpr (kBatch) count_as_read(r, n, from_zero, found, answers.line_of_last_answer());
-    net.add(r);
+    keep(r);
     ++i;
   }
-  if (!answers.nothing_more(m)) return std::nullopt;
-  return net;
+  return answers.nothing_more(header.m);
+}
+
+// Reads n, m, k, then the m relations, into `relations`; or, in batch mode
+// where they are stored as grouped ends and not counted as read, into the
+// network itself.
+template <Mode kMode>
+Reading read_network(Questions<kMode>& answers, Destination& relations) {
+  Header header;
+  Reading reading;
+  if (!answers.ask(kUsers, 0, header.n) || !answers.ask(kRelations, 0, header.m) ||
+      !answers.ask(kMinimum, 0, header.k)) {
+    reading.ending = answers.ending();
+    return reading;
+  }
+  const auto [n, m, k] = header;
+  if constexpr (Questions<kMode>::kBatch) {
+    reading.found.declared_users = n;
+    reading.found.announced = m;
+  }
+  relations.users_are(n);
+  if (storage_for(n, m) == Storage::kGroupedEnds && !relations.counts_from_the_first()) {
+    Network net(n, k, Storage::kGroupedEnds);
+    if (!read_relations(answers, header, reading.found, [&](const Relation& r) { net.add(r); })) {
+      reading.ending = answers.ending();
+      return reading;
+    }
+    reading.net = std::move(net);
+    return reading;
+  }
+  if (!read_relations(answers, header, reading.found,
+                      [&](const Relation& r) { relations.push_back(r); })) {
+    reading.ending = answers.ending();
+    return reading;
+  }
+  return whole_network(n, k, relations, std::move(reading.found));
 }
 
 }  // namespace
 
-Reading read_answers(TokenReader& reader, Output& out, const Options& options, Intake* intake) {
-  Reading reading;
+Reading read_answers(TokenReader& reader, Output* prompts, const Options& options,
+                     Destination& relations) {
   if (options.mode == Mode::kBatch) {
     reader.skip_byte_order_mark();
-    Questions<Mode::kBatch> batch(reader, out, options, reading);
-    reading.net = read_network(batch, options, reading.found, intake);
-  } else {
-    assert(options.mode == Mode::kDialogue);
-    Questions<Mode::kDialogue> dialogue(reader, out, options, reading);
-    reading.net = read_network(dialogue, options, reading.found, nullptr);
+    Questions<Mode::kBatch> batch(reader, nullptr, options);
+    return read_network(batch, relations);
   }
-  if (!reading.net) {
-    reading.stop = reader.stop();
-    if (reading.stop == Stop::kInputEnded) reading.last_line = reader.last_line();
-  }
-  return reading;
+  assert(options.mode == Mode::kDialogue);
+  Questions<Mode::kDialogue> dialogue(reader, prompts, options);
+  return read_network(dialogue, relations);
 }
 
 }  // namespace prieteni

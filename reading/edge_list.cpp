@@ -1,4 +1,6 @@
 // Edge-list mode: a network read as collections publish it.
+#include "reading/edge_list.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -18,8 +20,8 @@ using Subject = Refusal::Subject;
 
 // The larger of a and b, without a branch: std::max() compiles to one
 // here, which the processor mispredicts for half the relations of a
-// network numbered at random (a tenth of edge-list mode's time on the dense
-// million relations).
+// network numbered at random (bench/README.md, "edge lists: a line of two
+// numbers read whole; the larger user without a branch").
 std::int32_t larger(std::int32_t a, std::int32_t b) {
   const std::uint32_t mask = 0U - static_cast<std::uint32_t>(a < b);
   return static_cast<std::int32_t>(
@@ -27,21 +29,28 @@ std::int32_t larger(std::int32_t a, std::int32_t b) {
       ((static_cast<std::uint32_t>(a) ^ static_cast<std::uint32_t>(b)) & mask));
 }
 
-// Adds to `read` the relation of users a and b of the input, numbered from
-// 0 when `from_zero`, the last user `last`; a self pair, or a user outside,
-// is noted on the line of `reader`'s last token. False when the relation
-// is one too many for a table that keeps `most`.
-bool take(EdgesRead& read, std::int32_t a, std::int32_t b, bool from_zero, std::int32_t last,
-          TokenReader& reader, std::size_t most) {
-  if (a == b) {
+// The users the lines of an edge list name: as the input numbers them,
+// from `first` (1 or 0), the last `last`; with `strict`, a line that names
+// a user outside them, or pairs a user with himself, is refused.
+struct Users {
+  std::int32_t first;
+  std::int32_t last;
+  bool strict;
+};
+
+// Adds to `read` and `relations` the relation `r` of the input's `users`;
+// a self pair, or a user outside, is noted on the line of `reader`'s last
+// token. False when the relation is one too many for a reading that holds
+// them.
+bool take(EdgesRead& read, Destination& relations, Relation r, Users users, TokenReader& reader) {
+  if (r[0] == r[1]) {
     note(read.found.self_pairs, line_of_last_token(reader));
     return true;
   }
-  Relation r{a, b};
-  count_as_read(r, last, from_zero, read.found, line_of_last_token(reader));
-  if (read.p.size() >= most && !read.p.sends()) return false;
+  count_as_read(r, users.last, users.first == 0, read.found, line_of_last_token(reader));
+  if (relations.full()) return false;
   read.highest = larger(read.highest, larger(r[0], r[1]));
-  read.p.push_back(r);
+  relations.push_back(r);
   return true;
 }
 
@@ -52,27 +61,31 @@ struct Line {
   Scan scan = Scan::kNumber;
   Refusal::Kind kind = Refusal::Kind::kNotANumber;
   Subject subject = Subject::kFirstColumn;
+  Relation users{};  // Scan::kNumber: the line's two users
 };
 
-// Reads the next line with a relation into a and b, among users numbered
-// from `first`, the last `last`, a token at a time: any blanks, comments,
-// lines that end early or fail. With --strict, refuses a user outside the
-// users, or paired with himself, at once, where his place is known.
-Line read_line(TokenReader& reader, bool strict, std::int32_t first, std::int32_t last,
-               std::int32_t& a, std::int32_t& b) {
-  const auto read = [&reader](std::int32_t& value, Subject subject) -> std::optional<Line> {
-    const Scan scan = reader.read(value);
-    if (scan == Scan::kNumber) return std::nullopt;
-    return Line{scan, Refusal::Kind::kNotANumber, subject};
+// Reads the next line with a relation among `users`, a token at a time:
+// any blanks, comments, lines that end early or fail. With --strict,
+// refuses a user outside the users, or paired with himself, at once, where
+// his place is known.
+Line read_line(TokenReader& reader, Users users) {
+  Line line;
+  const auto read = [&reader, &line](std::int32_t& value, Subject subject) {
+    line.scan = reader.read(value);
+    line.subject = subject;
+    return line.scan == Scan::kNumber;
   };
-  const auto refused = [](Refusal::Kind kind, Subject subject) {
-    return Line{Scan::kRefused, kind, subject};
+  const auto refused = [&line](Refusal::Kind kind, Subject subject) {
+    return Line{Scan::kRefused, kind, subject, line.users};
+  };
+  const auto outside = [&users](std::int32_t u) {
+    return users.strict && !in_one_to(users.last, counted_as(u, users.first));
   };
   if (!reader.start_line()) return {Scan::kStopped};
-  if (const auto fault = read(a, Subject::kFirstColumn)) return *fault;
-  if (strict && !in_one_to(last, counted_as(a, first))) {
-    return refused(Refusal::Kind::kOutside, Subject::kFirstColumn);
-  }
+  std::int32_t& a = line.users[0];
+  std::int32_t& b = line.users[1];
+  if (!read(a, Subject::kFirstColumn)) return line;
+  if (outside(a)) return refused(Refusal::Kind::kOutside, Subject::kFirstColumn);
   if (!reader.on_this_line()) {
     // The input failed after the number, or it stands alone on its line.
     if (reader.stop() != Stop::kNotStopped && reader.stop() != Stop::kInputEnded) {
@@ -80,12 +93,10 @@ Line read_line(TokenReader& reader, bool strict, std::int32_t first, std::int32_
     }
     return refused(Refusal::Kind::kOneNumber, Subject::kFirstColumn);
   }
-  if (const auto fault = read(b, Subject::kSecondColumn)) return *fault;
-  if (strict && a == b) return refused(Refusal::Kind::kSelfPair, Subject::kSecondColumn);
-  if (strict && !in_one_to(last, counted_as(b, first))) {
-    return refused(Refusal::Kind::kOutside, Subject::kSecondColumn);
-  }
-  return {};
+  if (!read(b, Subject::kSecondColumn)) return line;
+  if (users.strict && a == b) return refused(Refusal::Kind::kSelfPair, Subject::kSecondColumn);
+  if (outside(b)) return refused(Refusal::Kind::kOutside, Subject::kSecondColumn);
+  return line;
 }
 
 // True when `word` is `lower` in any case.
@@ -177,13 +188,15 @@ std::optional<std::string> column_names(TokenReader& reader, const Line& refused
 }
 
 // Takes the line refused at `refused` as the names of its columns, where
-// it may be (`allowed`, and no pair before it) and is one (column_names()),
-// noted in `read`; otherwise refuses it, with read.refusal, and returns
-// false. Names are allowed once.
-bool take_column_names(TokenReader& reader, const Line& refused, bool& allowed, EdgesRead& read) {
+// they may stand (at the start of the input, where no Matrix Market size
+// line is: `may_stand`), before any pair or names, and it is one
+// (column_names()), noted in `read`; otherwise refuses it, with
+// read.refusal, and returns false.
+bool take_column_names(TokenReader& reader, const Line& refused, bool may_stand,
+                       const Destination& relations, EdgesRead& read) {
   const Token first = reader.last_token();
-  if (allowed && read.p.size() == 0 && read.found.self_pairs.count == 0) {
-    allowed = false;
+  if (may_stand && read.found.header_line == 0 && relations.size() == 0 &&
+      read.found.self_pairs.count == 0) {
     if (std::optional<std::string> names = column_names(reader, refused, first)) {
       read.found.header_line = first.place.line;
       read.found.header_names = std::move(*names);
@@ -198,44 +211,39 @@ bool take_column_names(TokenReader& reader, const Line& refused, bool& allowed, 
 }  // namespace
 
 EdgesRead read_edge_lines(TokenReader& reader, const Options& options, bool at_start,
-                          Intake* intake, std::size_t most_relations) {
+                          Destination& relations) {
   EdgesRead read;
-  read.p.send_to(intake);
   reader.separate_by_commas();
   if (at_start && !read_start(reader, read)) return read;
-  const std::int32_t first = options.first_user;
   // Held apart from the relations they could alias; with the users not
   // given, none is above the highest read, or a Matrix Market file's size.
-  const std::int32_t last =
-      options.users.value_or(read.found.matrix ? users_of(*read.found.matrix) : 2147483647);
-  read.p.users_are(last);
+  const Users users{
+      options.first_user,
+      options.users.value_or(read.found.matrix ? users_of(*read.found.matrix) : 2147483647),
+      options.strict};
+  relations.users_are(users.last);
   // A first line of column names: where no Matrix Market size line is.
-  bool header_allowed = at_start && !read.found.matrix;
-  const auto refuse = [&](Refusal::Kind kind, Subject subject) {
-    read.refusal = Refusal{kind, subject, 0, reader.last_token(), 0};
-    return std::move(read);
-  };
-  // Held here, where the loop keeps them in registers.
-  const bool from_zero = first == 0;
-  const bool strict = options.strict;
-  std::int32_t a = 0;
-  std::int32_t b = 0;
+  const bool names_may_stand = at_start && !read.found.matrix;
+  Relation r{};
   for (;;) {
     // Most lines: two numbers, read whole, by the quick path.
-    const bool quick = !strict && reader.read_pair(a, b);
+    const bool quick = !users.strict && reader.read_pair(r[0], r[1]);
     if (!quick) {
-      const Line line = read_line(reader, strict, first, last, a, b);
+      const Line line = read_line(reader, users);
       if (line.scan == Scan::kRefused) {
-        if (!take_column_names(reader, line, header_allowed, read)) return read;
+        if (!take_column_names(reader, line, names_may_stand, relations, read)) return read;
         continue;
       }
       if (line.scan == Scan::kStopped) {
         read.complete = reader.stop() == Stop::kInputEnded;
         return read;
       }
+      r = line.users;
     }
-    if (!take(read, a, b, from_zero, last, reader, most_relations)) {
-      return refuse(Refusal::Kind::kTooManyRelations, Subject::kSecondColumn);
+    if (!take(read, relations, r, users, reader)) {
+      read.refusal = Refusal{Refusal::Kind::kTooManyRelations, Subject::kSecondColumn, 0,
+                             reader.last_token(), 0};
+      return read;
     }
     if (!quick) reader.skip_line();
   }
@@ -277,9 +285,11 @@ std::optional<Refusal> note_pairs(Findings& found, std::size_t relations, const 
                  found.pairs};
 }
 
-Network edge_network(RelationTable p, std::int32_t highest, const Options& options,
-                     Findings& found) {
-  const std::int32_t n = options.users.value_or(found.matrix ? users_of(*found.matrix) : highest);
+std::int32_t edge_users(const Options& options, const Findings& found, std::int32_t highest) {
+  return options.users.value_or(found.matrix ? users_of(*found.matrix) : highest);
+}
+
+Network edge_network(RelationTable p, std::int32_t n, const Options& options, Findings& found) {
   if (options.distinct) {
     // The relations with an end outside were noted as read: less the
     // repeats, as in the file with its repeats taken out. The first of them
@@ -291,19 +301,25 @@ Network edge_network(RelationTable p, std::int32_t highest, const Options& optio
   return Network::from_relations(n, options.k, std::move(p));
 }
 
-Reading read_edge_list(TokenReader& reader, const Options& options, Intake* intake) {
-  EdgesRead read = read_edge_lines(reader, options, true, intake);
+Reading read_edge_list(TokenReader& reader, const Options& options, Destination& relations) {
+  EdgesRead read = read_edge_lines(reader, options, true, relations);
   Reading reading;
   reading.found = read.found;
-  reading.refusal = std::move(read.refusal);
-  reading.stop = reader.stop();
-  if (read.complete) {
-    if (std::optional<Refusal> differ = note_pairs(reading.found, read.p.size(), options)) {
-      reading.refusal = std::move(differ);
-      return reading;
-    }
-    reading.net = edge_network(std::move(read.p), read.highest, options, reading.found);
+  if (read.refusal) {
+    reading.ending = Ending::refused(std::move(*read.refusal));
+    return reading;
   }
+  if (!read.complete) {
+    reading.ending = Ending::stopped(reader);
+    return reading;
+  }
+  if (std::optional<Refusal> differ = note_pairs(reading.found, relations.size(), options)) {
+    reading.ending = Ending::refused(std::move(*differ));
+    return reading;
+  }
+  const std::int32_t n = edge_users(options, reading.found, read.highest);
+  if (relations.counts()) return whole_network(n, options.k, relations, std::move(reading.found));
+  reading.net = edge_network(relations.take_held(), n, options, reading.found);
   return reading;
 }
 

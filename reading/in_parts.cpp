@@ -28,9 +28,9 @@
 #include <utility>
 
 #include "platform/threads.h"
+#include "reading/edge_list.h"
 #include "reading/part_reader.h"
 #include "reading/token_reader.h"
-#include "writing/output.h"
 
 namespace prieteni {
 
@@ -46,7 +46,7 @@ struct Part {
 
   // Read to its end with nothing refused.
   bool complete = false;
-  RelationTable p;
+  Destination relations;
   // Batch mode: the answers read, the first when `starts_with_second`, on line
   // `lead_line` of the part, and the last when it begins a relation the
   // next part ends.
@@ -87,7 +87,7 @@ struct Header {
 };
 
 std::optional<Header> read_header(const RegularFile& file) {
-  PartReader part(file, file.start, file.end, nullptr, 0);
+  PartReader part(file, file.start, file.end);
   TokenReader& reader = part.reader();
   reader.skip_byte_order_mark();
   Header header;
@@ -103,9 +103,7 @@ std::optional<Header> read_header(const RegularFile& file) {
 // Reads a part of a batch input of n users: pairs of answers, each a
 // relation, the first alone when the part starts with a second user, the
 // last alone when the part ends inside a relation.
-void read_batch_part(TokenReader& reader, const Options& options, std::int32_t n, Part& part,
-                     Intake* holding) {
-  part.p.send_to(holding);
+void read_batch_part(TokenReader& reader, const Options& options, std::int32_t n, Part& part) {
   const std::int32_t first = options.first_user;
   const bool from_zero = first == 0;
   const bool strict = options.strict;
@@ -137,29 +135,27 @@ void read_batch_part(TokenReader& reader, const Options& options, std::int32_t n
       continue;
     }
     count_as_read(r, n, from_zero, part.found, line_of_last_token(reader));
-    part.p.push_back(r);
+    part.relations.push_back(r);
   }
   if (got == Scan::kRefused || reader.stop() != Stop::kInputEnded) return;
-  part.answers +=
-      2 * (static_cast<std::int64_t>(part.p.size()) + part.self_pairs) + (part.tail ? 1 : 0);
+  part.answers += 2 * (static_cast<std::int64_t>(part.relations.size()) + part.self_pairs) +
+                  (part.tail ? 1 : 0);
   part.line_feeds = reader.line_feeds_read();
   part.complete = true;
 }
 
 // Reads a part of an edge list, the first at the start of the input.
-void read_edge_part(TokenReader& reader, const Options& options, bool first, Part& part,
-                    Intake& holding) {
-  EdgesRead read = read_edge_lines(reader, options, first, &holding);
+void read_edge_part(TokenReader& reader, const Options& options, bool first, Part& part) {
+  EdgesRead read = read_edge_lines(reader, options, first, part.relations);
   if (!read.complete) return;
   part.found = read.found;
-  part.p = std::move(read.p);
   part.highest = read.highest;
   part.banner = read.banner;
   part.line_feeds = reader.line_feeds_read();
   part.complete = true;
 }
 
-// Reads `parts` together, part i by read(reader, parts[i], holding), each on a
+// Reads `parts` together, part i by read(reader, parts[i]), each on a
 // thread of its own: a part read to its end with nothing refused is
 // complete; one that is not stops the parts after it.
 template <typename Read>
@@ -168,9 +164,8 @@ void read_together(const RegularFile& file, std::vector<Part>& parts, Together& 
   run_together(parts.size(), [&](std::size_t i) {
     Part& part = parts[i];
     try {
-      PartReader source(file, part.from, part.to, &together, i);
-      Holding holding(together);
-      read(source.reader(), part, holding);
+      PartReader source(file, part.from, part.to, &together, i, part.relations);
+      read(source.reader(), part);
       if (source.stopped()) part.complete = false;
     } catch (...) {
       // Memory ran out, or the file could not be read: no part goes on.
@@ -214,7 +209,7 @@ std::optional<RelationTable> join_batch(std::vector<Part>& parts, const Options&
     }
     add_left_out(found.outside, part.found.outside, line);
     found.zero_outside = found.zero_outside || part.found.zero_outside;
-    all.append(std::move(part.p));
+    all.append(part.relations.take_held());
     if (part.tail) {
       open = true;
       begun = *part.tail;
@@ -225,18 +220,26 @@ std::optional<RelationTable> join_batch(std::vector<Part>& parts, const Options&
   return all;
 }
 
+// What the parts of a file are read as.
+struct Job {
+  const RegularFile& file;
+  const Options& options;
+  const std::vector<std::int64_t>& cuts;
+  ReadMeter* meter;
+  std::size_t most_held;
+};
+
 // Reads a batch input in the parts that start at the cuts after its
 // header.
-std::optional<Network> read_batch_parts(const RegularFile& file, const Options& options,
-                                        const std::vector<std::int64_t>& cuts, Findings& found,
-                                        ReadMeter* meter, std::size_t most_held) {
+std::optional<Reading> read_batch_parts(const Job& job) {
+  const RegularFile& file = job.file;
   const std::optional<Header> header = read_header(file);
   if (!header) return std::nullopt;
-  if (meter != nullptr) meter->bytes_read(header->end - file.start, false);
-  std::vector<Part> parts = parts_between(header->end, file.end, cuts);
-  Together together(meter, most_held);
-  read_together(file, parts, together, [&](TokenReader& reader, Part& part, Intake& holding) {
-    read_batch_part(reader, options, header->n, part, &holding);
+  if (job.meter != nullptr) job.meter->bytes_read(header->end - file.start, false);
+  std::vector<Part> parts = parts_between(header->end, file.end, job.cuts);
+  Together together(job.meter, job.most_held);
+  read_together(file, parts, together, [&](TokenReader& reader, Part& part) {
+    read_batch_part(reader, job.options, header->n, part);
   });
   // The parts that start with the second user of a relation, read again
   // as such.
@@ -254,45 +257,49 @@ std::optional<Network> read_batch_parts(const RegularFile& file, const Options& 
     again_part.to = part.to;
     again_part.starts_with_second = true;
     part = std::move(again_part);
-    PartReader source(file, part.from, part.to, nullptr, 0);
-    read_batch_part(source.reader(), options, header->n, part, nullptr);
+    PartReader source(file, part.from, part.to);
+    read_batch_part(source.reader(), job.options, header->n, part);
   });
   if (!std::all_of(parts.begin(), parts.end(), [](const Part& part) { return part.complete; })) {
     return std::nullopt;
   }
-  std::optional<RelationTable> all = join_batch(parts, options, *header, found);
+  Reading reading;
+  std::optional<RelationTable> all = join_batch(parts, job.options, *header, reading.found);
   if (!all) return std::nullopt;
-  found.declared_users = header->n;
-  found.announced = header->m;
-  return Network::from_relations(header->n, header->k, std::move(*all));
+  reading.found.declared_users = header->n;
+  reading.found.announced = header->m;
+  reading.net = Network::from_relations(header->n, header->k, std::move(*all));
+  return reading;
 }
 
 // Reads an edge list in the parts that start at the cuts.
-std::optional<Network> read_edge_parts(const RegularFile& file, const Options& options,
-                                       const std::vector<std::int64_t>& cuts, Findings& found,
-                                       ReadMeter* meter, std::size_t most_held,
-                                       std::size_t most_relations) {
-  std::vector<Part> parts = parts_between(file.start, file.end, cuts);
-  Together together(meter, most_held);
-  read_together(file, parts, together, [&](TokenReader& reader, Part& part, Intake& holding) {
-    read_edge_part(reader, options, part.from == file.start, part, holding);
+std::optional<Reading> read_edge_parts(const Job& job) {
+  const RegularFile& file = job.file;
+  const Options& options = job.options;
+  std::vector<Part> parts = parts_between(file.start, file.end, job.cuts);
+  Together together(job.meter, job.most_held);
+  read_together(file, parts, together, [&](TokenReader& reader, Part& part) {
+    read_edge_part(reader, options, part.from == file.start, part);
   });
   // What stands at the start of the file: in the first part; a Matrix
   // Market size line in another is left to the reading whole.
   if (parts[0].banner && !parts[0].found.matrix) return std::nullopt;
+  Reading reading;
+  Findings& found = reading.found;
   found.header_line = parts[0].found.header_line;
   found.header_names = parts[0].found.header_names;
   found.matrix = parts[0].found.matrix;
   RelationTable all;
   std::int32_t highest = 0;
   std::int64_t line = 1;
+  const std::size_t most = Destination::most_held_relations();
   for (Part& part : parts) {
-    if (!part.complete || part.p.size() > most_relations - all.size()) return std::nullopt;
+    if (!part.complete || part.relations.size() > most - all.size()) return std::nullopt;
     add_left_out(found.outside, part.found.outside, line);
     add_left_out(found.self_pairs, part.found.self_pairs, line);
     found.zero_outside = found.zero_outside || part.found.zero_outside;
     highest = std::max(highest, part.highest);
-    all.append(std::move(part.p));
+    all.append(part.relations.take_held());
     line += part.line_feeds;
   }
   // The parts after the first do not know a Matrix Market file's size: a
@@ -301,36 +308,34 @@ std::optional<Network> read_edge_parts(const RegularFile& file, const Options& o
     return std::nullopt;
   }
   if (note_pairs(found, all.size(), options)) return std::nullopt;
-  return edge_network(std::move(all), highest, options, found);
+  reading.net = edge_network(std::move(all), edge_users(options, found, highest), options, found);
+  return reading;
 }
 
 }  // namespace
 
-Reading read_in_parts(const RegularFile& file, const Options& options,
-                      const std::vector<std::int64_t>& cuts, ReadMeter* meter,
-                      std::size_t most_held, std::size_t most_relations) {
+std::optional<Reading> read_in_parts(const RegularFile& file, const Options& options,
+                                     const std::vector<std::int64_t>& cuts, ReadMeter* meter,
+                                     std::size_t most_held) {
   assert(options.mode != Mode::kDialogue);
   assert(std::is_sorted(cuts.begin(), cuts.end()));
-  Reading reading;
+  const Job job{file, options, cuts, meter, most_held};
+  std::optional<Reading> reading;
   try {
-    reading.net =
-        options.mode == Mode::kBatch
-            ? read_batch_parts(file, options, cuts, reading.found, meter, most_held)
-            : read_edge_parts(file, options, cuts, reading.found, meter, most_held, most_relations);
+    reading = options.mode == Mode::kBatch ? read_batch_parts(job) : read_edge_parts(job);
   } catch (const std::bad_alloc&) {
     // Tried again on one thread, which needs less: the parts' memory is
     // given back by now.
-    return {};
+    return std::nullopt;
   } catch (const std::ios_base::failure&) {
-    return {};  // named by the reading whole
+    return std::nullopt;  // named by the reading whole
   }
   // What a reading that gives way noted is noted again by the reading whole.
-  if (!reading.net) return {};
+  if (!reading) return std::nullopt;
   // A file that grew while it was read: a reading whole reads what it holds
   // now, to its end.
   char byte = 0;
-  if (read_at(file, &byte, 1, file.end) != 0) return {};
-  reading.parts = cuts.size() + 1;
+  if (read_at(file, &byte, 1, file.end) != 0) return std::nullopt;
   return reading;
 }
 

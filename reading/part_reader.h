@@ -8,15 +8,15 @@
 #include <cstdint>
 #include <functional>
 
+#include "counting/destination.h"
 #include "platform/input.h"
 #include "reading/token_reader.h"
-#include "storage/buffers.h"
-#include "writing/output.h"
 
 namespace prieteni {
 
-// What the parts read together share: whom they tell what they read, and
-// the first part that gave way, after which no part need be read on.
+// What the parts read together share: whom they tell what they read, how
+// many relations they hold, and the first part that gave way, after which
+// no part need be read on.
 class Together {
  public:
   Together(ReadMeter* meter, std::size_t most_held) : meter_(meter), most_held_(most_held) {}
@@ -50,50 +50,41 @@ class Together {
   std::atomic<std::int64_t> first_{INT64_MAX};
 };
 
-// Tells the parts read together what the table of one of them holds, as
-// each of its blocks fills; it keeps them all.
-class Holding final : public Intake {
- public:
-  explicit Holding(Together& together) : together_(together) {}
-  bool keeps(std::size_t held) override {
-    together_.hold(held - told_);
-    told_ = held;
-    return true;
-  }
-  void take(const Relation* /*first*/, const Relation* /*last*/) override {}
-  void users_are(std::int32_t /*n*/) override {}
-
- private:
-  Together& together_;
-  std::size_t told_ = 0;
-};
-
-// A reader of bytes [from, to) of a file: part `index` of those read
-// `together`, when given, telling their meter what it reads (as the drawing
-// reader for the first) and stopping once a part before it gave way. It has
-// no prompts to flush: its output goes nowhere.
+// A reader of bytes [from, to) of a file, which writes nothing: part
+// `index` of those read `together`, when given, telling their meter what it
+// reads (as the drawing reader for the first), and, before each block of
+// input, how many relations `relations` holds; it stops once a part before
+// it gave way.
+// REQUIRES: `relations` outlives the reader.
 class PartReader {
  public:
   PartReader(const RegularFile& file, std::int64_t from, std::int64_t to, Together* together,
-             std::size_t index)
-      : range_(file, from, to, stops(together, index)) {
+             std::size_t index, const Destination& relations)
+      : range_(file, from, to, stops(together, index, relations)) {
     if (together != nullptr && together->meter() != nullptr) {
       reader_.report_to(*together->meter(), index == 0);
     }
   }
+  // The same, alone: no other part is read together with it.
+  PartReader(const RegularFile& file, std::int64_t from, std::int64_t to)
+      : range_(file, from, to) {}
   TokenReader& reader() { return reader_; }
   // True when it stopped because a part before it gave way.
   bool stopped() const { return range_.cut_short(); }
 
  private:
-  static std::function<bool()> stops(const Together* together, std::size_t index) {
+  static std::function<bool()> stops(Together* together, std::size_t index,
+                                     const Destination& relations) {
     if (together == nullptr) return {};
-    return [together, index] { return together->stops(index); };
+    return [together, index, &relations, told = std::size_t{0}]() mutable {
+      together->hold(relations.size() - told);
+      told = relations.size();
+      return together->stops(index);
+    };
   }
 
   FileRange range_;
-  Output out_;
-  TokenReader reader_{range_, out_};
+  TokenReader reader_{range_};
 };
 
 }  // namespace prieteni

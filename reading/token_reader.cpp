@@ -90,13 +90,11 @@ bool TokenReader::refill() {
     return false;
   }
   std::streamsize held = source->in_avail();
-  if (held <= 0) {
-    // Nothing at hand: the next read may wait for the person at the console.
-    out_.flush();
-    if (out_.failed()) {
-      stop_ = Stop::kOutputFailed;
-      return false;
-    }
+  // Nothing at hand: the next read may wait for the person at the console.
+  if (held <= 0 && prompts_ != nullptr) prompts_->flush();
+  if (prompts_ != nullptr && prompts_->failed()) {
+    stop_ = Stop::kOutputFailed;
+    return false;
   }
   // The input held so far makes room: its lines are counted first.
   count_lines_to(end_);

@@ -35,7 +35,8 @@ enum class Scan {
 
 // Told of the bytes each block of input holds as it is read, on the
 // thread that reads it: `drawing` for the one reader whose thread may also
-// show them. The run's progress line is one.
+// show them; and, where the input is read twice, which reading this is.
+// The run's progress line is one.
 class ReadMeter {
  public:
   ReadMeter() = default;
@@ -44,6 +45,9 @@ class ReadMeter {
   virtual ~ReadMeter() = default;
 
   virtual void bytes_read(std::int64_t bytes, bool drawing) = 0;
+  // The input is read twice, and this is reading `which`, 1 or 2; the
+  // second starts from the start of the input. Told on the drawing thread.
+  virtual void reading_of_two(int which) = 0;
 };
 
 // Where a token starts: the line, counted from 1, a line ending at a line
@@ -66,11 +70,13 @@ struct Token {
 // Splits the input into tokens at blank, tab, line feed, vertical tab, form
 // feed and carriage return. A token is a number when it is an optional "+"
 // or "-" followed by decimal digits only, with a value from -2147483648 to
-// 2147483647. Input is taken in large blocks; `out` is flushed whenever the
-// reader has used up what it holds and would have to wait for more, so every
-// prompt is on the console while the program waits. Once a write to `out`
-// has failed, the reader stops instead of reading answers to prompts nobody
-// sees. Any stream buffer will do, one that holds no bytes of its own too.
+// 2147483647. Input is taken in large blocks. Where prompts are written
+// before the answers, their output is flushed whenever the reader has used
+// up what it holds and would have to wait for more, so every prompt is on
+// the console while the program waits; once a write to it has failed, the
+// reader takes no more input, rather than wait for answers to prompts
+// nobody sees. Any stream buffer will do, one that holds no bytes of its own
+// too.
 class TokenReader {
  public:
   // The most input held at once: what standard input hands over in one
@@ -80,8 +86,8 @@ class TokenReader {
   static constexpr std::size_t kBlock = std::size_t{1} << 16;
 
   // Reads `in`, copying each block of its stream buffer into the reader's
-  // own.
-  TokenReader(std::istream& in, Output& out) : in_(&in), out_(out) {
+  // own; flushes `prompts`, when given, before it waits.
+  explicit TokenReader(std::istream& in, Output* prompts = nullptr) : in_(&in), prompts_(prompts) {
     kept_.text.reserve(Token::kKeptBytes);
   }
   // Reads `blocks` where each block lies, without a copy: the program's
@@ -89,8 +95,8 @@ class TokenReader {
   // instructions on the dense million relations (callgrind).
   // What `blocks` handed before, to a reader before this one (a first
   // reading of a file read twice), is not this reader's to tell.
-  TokenReader(BlockInput& blocks, Output& out)
-      : blocks_(&blocks), out_(out), metered_(blocks.input_bytes()) {
+  explicit TokenReader(BlockInput& blocks, Output* prompts = nullptr)
+      : blocks_(&blocks), prompts_(prompts), metered_(blocks.input_bytes()) {
     kept_.text.reserve(Token::kKeptBytes);
   }
   TokenReader(const TokenReader&) = delete;
@@ -98,12 +104,10 @@ class TokenReader {
 
   // Reads the next token. Stores its value in `value` only for kNumber.
   // A token of any length is read in constant memory. After kStopped,
-  // every later call returns the same.
-  Scan read(std::int32_t& value) {
-    if (out_.failed()) {
-      stop_ = Stop::kOutputFailed;
-      return Scan::kStopped;
-    }
+  // every later call returns the same. Inlined into the readers' loops,
+  // whatever the compiler would choose: its quick path is most of their
+  // instructions.
+  [[gnu::always_inline]] Scan read(std::int32_t& value) {
     // Most answers are one separator, then at most nine digits ended by a
     // separator within the held input: those are read here, inline, eight
     // bytes at once. Everything else goes to read_token(), which gives the
@@ -301,7 +305,7 @@ class TokenReader {
   // program's own.
   std::istream* in_ = nullptr;
   BlockInput* blocks_ = nullptr;
-  Output& out_;
+  Output* prompts_;
   // The input held, from pos_ to end_, then a '\0' that ends the scans of
   // separators and digits without a bounds check; pos_ == end_ tells it
   // from a '\0' in the input, and the scans that may meet any byte check

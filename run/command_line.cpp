@@ -9,12 +9,14 @@
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "decompressing/formats.h"
 #include "platform/threads.h"
-#include "run/help_text.h"
 #include "run/messages.h"
+#include "run/usage.h"
 #include "writing/output.h"
 
 namespace prieteni {
@@ -125,39 +127,41 @@ struct Parsed {
 
 // Takes the value `given` of option `spec`, written `name`; what is wrong
 // with it, if anything.
-std::optional<std::string> take_value(Parsed& parsed, const Spec& spec, std::string_view name,
-                                      std::string_view given) {
+std::optional<Complaint> take_value(Parsed& parsed, const Spec& spec, std::string_view name,
+                                    std::string_view given) {
   std::int32_t number = 0;
-  if (!whole_number(given, number)) {
-    return "valoarea " + quoted(given) + " a optiunii " + quoted(name) +
-           " nu este un numar intreg intre -2147483648 si 2147483647";
-  }
+  if (!whole_number(given, number)) return Complaint{Complaint::Kind::kNotANumber, name, given};
   Options& options = parsed.command.options;
   switch (spec.key) {
     case Key::kFirstUser:
-      if (number != 0 && number != 1) {
-        return R"(optiunea "--first-user" ia valoarea 0 sau 1, nu )" + quoted(given);
-      }
+      if (number != 0 && number != 1) return Complaint{Complaint::Kind::kFirstUser, name, given};
       options.first_user = number;
       break;
     case Key::kThreads:
-      if (number < 1) {
-        return "optiunea " + quoted(name) + " ia un numar de la 1 in sus, nu " + quoted(given);
-      }
+      if (number < 1) return Complaint{Complaint::Kind::kThreads, name, given};
       options.threads = static_cast<std::size_t>(number);
       break;
     case Key::kPasses:
-      if (number != 1 && number != 2) {
-        return R"(optiunea "--passes" ia valoarea 1 sau 2, nu )" + quoted(given);
-      }
+      if (number != 1 && number != 2) return Complaint{Complaint::Kind::kPasses, name, given};
       options.passes = number == 1 ? Passes::kOne : Passes::kTwo;
       break;
     case Key::kUsers:
       options.users = number;
       break;
-    default:
+    case Key::kMinimum:
       options.k = number;
       parsed.minimum_given = true;
+      break;
+    case Key::kBatch:
+    case Key::kEdges:
+    case Key::kStrict:
+    case Key::kTable:
+    case Key::kQuiet:
+    case Key::kDistinct:
+    case Key::kSummary:
+    case Key::kHelpText:
+    case Key::kVersionText:
+      assert(!spec.takes_value);
       break;
   }
   return std::nullopt;
@@ -191,16 +195,23 @@ void take_flag(Parsed& parsed, const Spec& spec) {
     case Key::kHelpText:
       parsed.help = true;
       break;
-    default:
+    case Key::kVersionText:
       parsed.version = true;
+      break;
+    case Key::kMinimum:
+    case Key::kUsers:
+    case Key::kFirstUser:
+    case Key::kThreads:
+    case Key::kPasses:
+      assert(spec.takes_value);
       break;
   }
 }
 
 // Takes option `spec`, written `name`, with its value when it takes one;
 // what is wrong, if anything.
-std::optional<std::string> take(Parsed& parsed, const Spec& spec, std::string_view name,
-                                std::string_view value) {
+std::optional<Complaint> take(Parsed& parsed, const Spec& spec, std::string_view name,
+                              std::string_view value) {
   if (spec.belongs == Belongs::kFileModes && parsed.file_mode_option.empty()) {
     parsed.file_mode_option = name;
   }
@@ -211,50 +222,52 @@ std::optional<std::string> take(Parsed& parsed, const Spec& spec, std::string_vi
 }
 
 // What is wrong with the options and operands together, if anything.
-std::optional<std::string> fault_of(const Parsed& parsed) {
-  if (parsed.batch && parsed.edges) return R"("--batch" si "--edges" nu merg impreuna)";
+std::optional<Complaint> fault_of(const Parsed& parsed) {
+  using Kind = Complaint::Kind;
+  if (parsed.batch && parsed.edges) return Complaint{Kind::kBatchAndEdges, {}, {}};
   if (!parsed.edges && !parsed.edges_option.empty()) {
-    return "optiunea " + quoted(parsed.edges_option) + R"( merge doar cu "--edges")";
+    return Complaint{Kind::kEdgesOnly, parsed.edges_option, {}};
   }
   const bool file_mode = parsed.batch || parsed.edges;
   if (!file_mode && !parsed.file_mode_option.empty()) {
-    return "optiunea " + quoted(parsed.file_mode_option) +
-           R"( merge doar cu "--batch" sau "--edges")";
+    return Complaint{Kind::kFileModesOnly, parsed.file_mode_option, {}};
   }
   if (!file_mode && !parsed.operands.empty()) {
-    return "argument neasteptat " + quoted(parsed.operands[0]) +
-           R"(: dialogul citeste intrarea standard; un fisier se da cu "--batch" sau "--edges")";
+    return Complaint{Kind::kFileInDialogue, {}, parsed.operands[0]};
   }
-  if (parsed.operands.size() > 1) {
-    return "argument neasteptat " + quoted(parsed.operands[1]) + ": se citeste un singur fisier";
-  }
+  if (parsed.operands.size() > 1) return Complaint{Kind::kSecondFile, {}, parsed.operands[1]};
   if (parsed.command.options.distinct && parsed.command.options.passes == Passes::kTwo) {
-    return R"("--distinct" tine relatiile in memorie: nu merge cu "--passes 2")";
+    return Complaint{Kind::kDistinctReadTwice, {}, {}};
   }
   if (parsed.edges && !parsed.minimum_given && !parsed.help && !parsed.version) {
-    return R"("--edges" cere numarul minim de prieteni: -k K)";
+    return Complaint{Kind::kEdgesWithoutMinimum, {}, {}};
   }
   return std::nullopt;
 }
 
 // Takes the argument argv[i], and the next as its value where it is an
-// option that takes one, moving i past them; what is wrong, if anything.
-std::optional<std::string> take_argument(Parsed& parsed, int& i, int argc,
-                                         const char* const argv[]) {
+// option that takes one: the arguments taken, or what is wrong.
+std::variant<int, Complaint> take_argument(Parsed& parsed, int i, int argc,
+                                           const char* const argv[]) {
   const std::string_view argument = argv[i];
+  const auto taken = [](std::optional<Complaint> fault,
+                        int arguments) -> std::variant<int, Complaint> {
+    if (fault) return *fault;
+    return arguments;
+  };
   if (parsed.options_ended || argument.size() < 2 || argument[0] != '-') {
     parsed.operands.push_back(argument);  // "-" among them
-    return std::nullopt;
+    return 1;
   }
   if (argument == "--") {
     parsed.options_ended = true;
-    return std::nullopt;
+    return 1;
   }
   // A short option's value may follow it at once (-j4, -k2).
   const std::string_view short_name = argument.substr(0, 2);
   if (const Spec* spec = spec_named(short_name);
       argument.size() > 2 && argument[1] != '-' && spec != nullptr && spec->takes_value) {
-    return take(parsed, *spec, short_name, argument.substr(2));
+    return taken(take(parsed, *spec, short_name, argument.substr(2)), 1);
   }
   // A long option's value follows "=", or stands in the next argument.
   const std::size_t equals =
@@ -262,13 +275,14 @@ std::optional<std::string> take_argument(Parsed& parsed, int& i, int argc,
   const std::string_view name = argument.substr(0, equals);
   const Spec* const spec = spec_named(name);
   if (spec == nullptr || (equals != std::string_view::npos && !spec->takes_value)) {
-    return "optiune necunoscuta " + quoted(argument);
+    return Complaint{Complaint::Kind::kUnknownOption, {}, argument};
   }
-  if (!spec->takes_value) return take(parsed, *spec, name, {});
-  if (equals != std::string_view::npos)
-    return take(parsed, *spec, name, argument.substr(equals + 1));
-  if (i + 1 == argc) return "optiunea " + quoted(name) + " cere o valoare";
-  return take(parsed, *spec, name, argv[++i]);
+  if (!spec->takes_value) return taken(take(parsed, *spec, name, {}), 1);
+  if (equals != std::string_view::npos) {
+    return taken(take(parsed, *spec, name, argument.substr(equals + 1)), 1);
+  }
+  if (i + 1 == argc) return Complaint{Complaint::Kind::kNoValue, name, {}};
+  return taken(take(parsed, *spec, name, argv[i + 1]), 2);
 }
 
 }  // namespace
@@ -277,15 +291,17 @@ Command read_command_line(int argc, const char* const argv[]) {
   Parsed parsed;
   parsed.command.options.threads = processors();
   parsed.command.options.progress = true;
-  const auto fail = [&parsed](const std::string& what) {
+  const auto fail = [&parsed](Complaint complaint) {
     parsed.command.action = Command::Action::kUsageError;
-    parsed.command.complaint = "prieteni: " + what + "; vezi prieteni --help";
+    parsed.command.complaint = std::move(complaint);
     return parsed.command;
   };
-  for (int i = 1; i < argc; ++i) {
-    if (const auto fault = take_argument(parsed, i, argc, argv)) return fail(*fault);
+  for (int i = 1; i < argc;) {
+    const std::variant<int, Complaint> taken = take_argument(parsed, i, argc, argv);
+    if (const auto* fault = std::get_if<Complaint>(&taken)) return fail(*fault);
+    i += std::get<int>(taken);
   }
-  if (const auto fault = fault_of(parsed)) return fail(*fault);
+  if (auto fault = fault_of(parsed)) return fail(std::move(*fault));
   Command& command = parsed.command;
   command.options.mode = parsed.edges   ? Mode::kEdges
                          : parsed.batch ? Mode::kBatch
@@ -302,24 +318,23 @@ Command read_command_line(int argc, const char* const argv[]) {
 }
 
 int respond(const Command& command, std::ostream& out, std::ostream& errors) {
-  assert(command.action != Command::Action::kRun);
-  if (command.action == Command::Action::kUsageError) {
-    errors << command.complaint << kLineBreak;
-    return 2;
+  switch (command.action) {
+    case Command::Action::kUsageError:
+      errors << usage_error(*command.complaint) << kLineBreak;
+      return 2;
+    case Command::Action::kHelp:
+      return write_lines(help_text(), out) ? 0 : end_early(errors, kOutputFailedMessage);
+    case Command::Action::kVersion: {
+      const std::string formats = formats_read(formats_decoded());
+      const std::string_view lines[] = {formats};
+      const bool written = write_lines(version_text(), out) && write_lines(Lines(lines), out);
+      return written ? 0 : end_early(errors, kOutputFailedMessage);
+    }
+    case Command::Action::kRun:
+      break;
   }
-  bool written = false;
-  if (command.action == Command::Action::kHelp) {
-    written = write_lines(help_text(), out);
-  } else {
-    // What this build decompresses, after the licence.
-    const std::string_view decoded = formats_decoded();
-    const std::string formats = decoded.empty()
-                                    ? std::string("Nu citeste fisiere comprimate.")
-                                    : "Citeste fisiere comprimate cu " + std::string(decoded) + ".";
-    const std::string_view lines[] = {formats};
-    written = write_lines(version_text(), out) && write_lines(Lines(lines), out);
-  }
-  return written ? 0 : end_early(errors, kOutputFailedMessage);
+  assert(false && "a run is not answered here");
+  return 2;
 }
 
 }  // namespace prieteni

@@ -3,10 +3,12 @@
 #ifndef PRIETENI_RUN_COMMAND_LINE_H_
 #define PRIETENI_RUN_COMMAND_LINE_H_
 
+#include <optional>
 #include <ostream>
 #include <string>
 
 #include "reading/options.h"
+#include "run/usage.h"
 
 namespace prieteni {
 
@@ -20,20 +22,22 @@ struct Command {
   };
   Action action = Action::kRun;
   Options options;
-  // The file the network is read from; empty, or "-", for standard input.
+  // The file the network is read from; empty for standard input.
   std::string file;
-  std::string complaint;
+  // kUsageError: what is wrong.
+  std::optional<Complaint> complaint;
 };
 
 // Reads the arguments after the program's name. Options: -b or --batch,
 // -e or --edges, -k K or --min-friends K, --users N, --first-user F,
-// --strict, --table, -j N or --threads N (by default the processors the
-// process may run on), -q or --quiet (without it, options.progress is
-// set), -h or --help, --version; a long option's value may also follow it
-// after "=" (--min-friends=2), a short option's at once (-k2, -j4). "--"
-// ends the options. One operand, the file, in batch and edge-list modes.
-// Anything else is a usage error, named by the first argument at fault, or
-// by what is missing. Help goes before the version, and both before a run.
+// --strict, --table, --distinct, --summary, --passes N, -j N or
+// --threads N (by default the processors the process may run on), -q or
+// --quiet (without it, options.progress is set), -h or --help, --version;
+// a long option's value may also follow it after "=" (--min-friends=2), a
+// short option's at once (-k2, -j4). "--" ends the options. One operand,
+// the file, in batch and edge-list modes; "-" is standard input. Anything
+// else is a usage error, named by the first argument at fault, or by what
+// is missing. Help goes before the version, and both before a run.
 Command read_command_line(int argc, const char* const argv[]);
 
 // Answers a command that does not run: the usage text or the version on

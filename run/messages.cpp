@@ -94,11 +94,11 @@ std::string file_not_opened(std::string_view name, std::string_view reason) {
          std::string(kNoReport);
 }
 
+namespace {
+
 std::string file_not_read(std::string_view name) {
   return "Fisierul " + quoted_whole(name) + " nu a putut fi citit" + std::string(kNoReport);
 }
-
-namespace {
 
 // The input as a message names it: "Fisierul \"retea.txt.gz\"", or
 // "Intrarea standard", and the ending of the words that agree with it.
@@ -110,8 +110,6 @@ Named input_named(std::string_view name) {
   if (name.empty()) return {"Intrarea standard", "a"};
   return {"Fisierul " + quoted_whole(name), ""};
 }
-
-}  // namespace
 
 std::string not_decoded(std::string_view name, Format format) {
   const Named input = input_named(name);
@@ -165,8 +163,7 @@ std::string refused(const Refusal& refusal, const Options& options, const Findin
   }
   switch (refusal.kind) {
     case Refusal::Kind::kNotANumber:
-      said +=
-          ", " + subject_of(refusal) + ", nu este un numar intreg intre -2147483648 si 2147483647";
+      said += ", " + subject_of(refusal) + ", nu este " + std::string(kWholeNumber);
       break;
     case Refusal::Kind::kSelfPair:
       said += ", " + subject_of(refusal) +
@@ -214,6 +211,65 @@ std::string batch_ended_early(std::int64_t last_line, const Findings& found) {
          std::to_string(found.relations_read) + " din " +
          with_count(found.announced, "relatie anuntata", "relatii anuntate") +
          std::string(kNoReport);
+}
+
+}  // namespace
+
+std::string message(const Ending& ending, const Findings& found, const Options& options,
+                    std::string_view name) {
+  using Kind = Ending::Kind;
+  switch (ending.kind) {
+    case Kind::kNotDecoded:
+      return not_decoded(name, ending.format);
+    case Kind::kNotReadTwice:
+      return not_read_twice(name);
+    case Kind::kChanged:
+      return changed_between_readings(name);
+    case Kind::kTooManyFriends:
+      return too_many_friends(ending.user);
+    case Kind::kDamaged:
+      return damaged(name, ending.damage);
+    case Kind::kRefused:
+      return refused(*ending.refusal, options, found);
+    case Kind::kInputEnded:
+      if (options.mode == Mode::kBatch && found.announced >= 0) {
+        return batch_ended_early(ending.last_line, found);
+      }
+      break;
+    case Kind::kInputFailed:
+      if (!name.empty()) return file_not_read(name);
+      break;
+    case Kind::kComplete:
+    case Kind::kOutputFailed:
+    case Kind::kOutOfMemory:
+      break;
+  }
+  return std::string(short_message(ending.kind));
+}
+
+std::string_view short_message(Ending::Kind kind) {
+  using Kind = Ending::Kind;
+  switch (kind) {
+    case Kind::kInputEnded:
+      return kInputEndedMessage;
+    case Kind::kInputFailed:
+    case Kind::kDamaged:
+    case Kind::kChanged:
+      return kInputFailedMessage;
+    case Kind::kOutputFailed:
+      return kOutputFailedMessage;
+    case Kind::kOutOfMemory:
+      return kOutOfMemoryMessage;
+    case Kind::kRefused:
+    case Kind::kNotDecoded:
+    case Kind::kNotReadTwice:
+    case Kind::kTooManyFriends:
+      return kRefusedMessage;
+    case Kind::kComplete:
+      break;
+  }
+  assert(false && "a complete run has no message");
+  return {};
 }
 
 namespace {

@@ -11,6 +11,7 @@
 
 #include "decompressing/compressed_input.h"
 #include "decompressing/formats.h"
+#include "reading/ending.h"
 #include "reading/options.h"
 #include "reading/reading.h"
 #include "reports.h"
@@ -37,37 +38,18 @@ int end_early(std::ostream& errors, std::string_view message);
 // `reason`, as strerror() words it.
 std::string file_not_opened(std::string_view name, std::string_view reason);
 
-// The file named on the command line, which could not be read.
-std::string file_not_read(std::string_view name);
+// Why a run did not complete, `ending`, read as `options` say with what
+// the reading noted, `found`, from the input named `name` (standard input
+// when empty): what was refused and where, where a batch input ended early,
+// which file could not be read or decoded, and so on.
+// REQUIRES: !ending.complete().
+std::string message(const Ending& ending, const Findings& found, const Options& options,
+                    std::string_view name);
 
-// The input, `name` or standard input when `name` is empty, is compressed
-// in `format`, which this build does not read.
-std::string not_decoded(std::string_view name, Format format);
-
-// The input, `name` or standard input when `name` is empty, could not be
-// decoded: why, and where.
-std::string damaged(std::string_view name, const Damage& damage);
-
-// --passes 2, but the input, `name` or standard input when `name` is empty,
-// is not a file that can be read twice.
-std::string not_read_twice(std::string_view name);
-
-// The input, `name` or standard input when `name` is empty, read twice,
-// did not read the second time as it did the first.
-std::string changed_between_readings(std::string_view name);
-
-// User `user`, as the input numbers him, has more friends than a count
-// holds: 2147483647.
-std::string too_many_friends(std::int64_t user);
-
-// Why batch or edge-list mode refused its input, read as `options` say,
-// with what the reading noted: the place, the token and what it was read
-// as.
-std::string refused(const Refusal& refusal, const Options& options, const Findings& found);
-
-// Where a batch input ended before its last relation, and how many it held.
-// REQUIRES: found.announced >= 0.
-std::string batch_ended_early(std::int64_t last_line, const Findings& found);
+// The same in a text of the program's own, which takes no memory to write:
+// where there is none for message()'s details.
+// REQUIRES: kind != Ending::Kind::kComplete.
+std::string_view short_message(Ending::Kind kind);
 
 // The summary of a complete run in batch or edge-list mode, --summary: a
 // line for each figure, each ended by the line break. The users are named

@@ -9,7 +9,7 @@ namespace prieteni {
 namespace {
 
 // The line shows first after a second, then at most four times a second.
-constexpr Progress::Clock::duration kFirst = std::chrono::seconds(1);
+constexpr Progress::Clock::duration kFirstDrawn = std::chrono::seconds(1);
 constexpr Progress::Clock::duration kEvery = std::chrono::milliseconds(250);
 // The terminal's width where it does not say.
 constexpr std::size_t kColumns = 80;
@@ -32,17 +32,9 @@ double seconds_between(Progress::Clock::time_point from, Progress::Clock::time_p
   return std::chrono::duration<double>(to - from).count();
 }
 
-}  // namespace
-
-Progress::Progress(std::ostream& errors, std::int64_t size, Clock::time_point start,
-                   std::size_t columns)
-    : errors_(errors),
-      size_(size),
-      start_(start),
-      due_(start + kFirst),
-      width_((columns == 0 ? kColumns : columns) - 1) {}
-
-std::string Progress::fitted(std::string text, std::size_t width) {
+// `text` in at most `width` bytes: without its last parts, after ", " or
+// "; ", until it fits; cut, where its first part alone does not.
+std::string fitted(std::string text, std::size_t width) {
   while (text.size() > width) {
     const std::size_t comma = text.rfind(", ");
     const std::size_t semicolon = text.rfind("; ");
@@ -55,7 +47,9 @@ std::string Progress::fitted(std::string text, std::size_t width) {
   return text;
 }
 
-std::string Progress::line(std::int64_t read, std::int64_t size, double seconds) {
+// The text of the line for `read` bytes of `size` (or of a size not
+// known when size < 0), read in `seconds`.
+std::string line(std::int64_t read, std::int64_t size, double seconds) {
   const double rate = seconds > 0 ? static_cast<double>(read) / seconds : 0;
   std::string text = "Citit " + mebibytes(static_cast<double>(read));
   if (size >= 0) {
@@ -68,6 +62,16 @@ std::string Progress::line(std::int64_t read, std::int64_t size, double seconds)
   }
   return text;
 }
+
+}  // namespace
+
+Progress::Progress(std::ostream& errors, std::int64_t size, Clock::time_point start,
+                   std::size_t columns)
+    : errors_(errors),
+      size_(size),
+      start_(start),
+      due_(start + kFirstDrawn),
+      width_((columns == 0 ? kColumns : columns) - 1) {}
 
 void Progress::show(const std::string& whole) {
   const std::string text = fitted(whole, width_);
@@ -94,7 +98,7 @@ std::string Progress::counting_line(Clock::time_point since, Clock::time_point n
                      mebibytes(static_cast<double>(read_.load(std::memory_order_relaxed))) +
                      " in " + duration(seconds_between(start_, since)) + "; se numara prietenii";
   // A second at least: the line moves.
-  if (now >= since + kFirst) text += ", " + duration(seconds_between(since, now));
+  if (now >= since + kFirstDrawn) text += ", " + duration(seconds_between(since, now));
   return text;
 }
 
@@ -110,7 +114,7 @@ void Progress::tick_while_counting(std::chrono::milliseconds every) {
   stop_ticking();
   meeting_.locked([this] { ticking_ = true; });
   // Shown from when it is due: a second after the start.
-  const Clock::time_point due = start_ + kFirst;
+  const Clock::time_point due = start_ + kFirstDrawn;
   const bool started = ticker_.start([this, every, due] {
     while (!meeting_.wait_for(every, [this] { return !ticking_; })) {
       const Clock::time_point now = Clock::now();

@@ -63,8 +63,9 @@ class Progress final : public ReadMeter {
   }
 
   // The input is read twice, and this is reading `which`, 1 or 2: the line
-  // says so; the second starts from the start of the input.
-  void reading_of_two(int which, Clock::time_point now = Clock::now());
+  // says so; the second starts from the start of the input, at `now`.
+  void reading_of_two(int which) override { reading_of_two(which, Clock::now()); }
+  void reading_of_two(int which, Clock::time_point now);
 
   // Reading is done: a line that is shown says so, and that friends are
   // being counted.
@@ -78,14 +79,6 @@ class Progress final : public ReadMeter {
 
   // Takes the line away, if shown.
   void erase();
-
-  // The text of the line for `read` bytes of `size` (or of a size not
-  // known when size < 0), read in `seconds`.
-  static std::string line(std::int64_t read, std::int64_t size, double seconds);
-
-  // `text` in at most `width` bytes: without its last parts, after ", " or
-  // "; ", until it fits; cut, where its first part alone does not.
-  static std::string fitted(std::string text, std::size_t width);
 
  private:
   // Writes `text` over the line shown.

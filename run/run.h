@@ -3,28 +3,12 @@
 #ifndef PRIETENI_RUN_RUN_H_
 #define PRIETENI_RUN_RUN_H_
 
-#include <istream>
 #include <ostream>
-#include <string>
 
-#include "platform/input.h"
 #include "reading/options.h"
+#include "reading/source.h"
 
 namespace prieteni {
-
-// What a run reads.
-struct Input {
-  // The stream the network is read from.
-  std::istream& stream;
-  // The program's own buffer under `stream`, when it reads through one:
-  // standard input, or the file named. Where that is a regular file, batch
-  // and edge-list modes read it in parts; where it is a terminal, no
-  // progress line is drawn over the answers typed.
-  DescriptorInput* buffer = nullptr;
-  // What a message calls the input: empty for standard input, else the
-  // name of the file it comes from.
-  std::string name;
-};
 
 // Reads the network from `input` as `options` say, then writes report a,
 // the line break and report b on `output` (or the table); in the dialogue,

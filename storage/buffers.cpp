@@ -8,34 +8,34 @@ namespace prieteni {
 
 namespace {
 
-constexpr std::size_t kFirst = 512;
-constexpr std::size_t kLargest = kHugePage / sizeof(Relation);
+constexpr std::size_t kFirstBlock = 512;
 
 }  // namespace
 
 void RelationTable::add_block() {
-  if (intake_ != nullptr && !sending_ && !intake_->keeps(size_)) sending_ = true;
-  if (sending_) {
-    send_rest();
-    if (blocks_.size() == 1 && blocks_.back().capacity() == kLargest) {
-      blocks_.back().clear();
-      return;
-    }
-    blocks_.clear();
-    Block block;
-    block.reserve(kLargest);
-    blocks_.push_back(std::move(block));
-    return;
-  }
   const std::size_t capacity =
-      blocks_.empty() ? kFirst : std::min(8 * blocks_.back().capacity(), kLargest);
+      blocks_.empty() ? kFirstBlock : std::min(8 * blocks_.back().capacity(), kLargestBlock);
   Block block;
   block.reserve(capacity);
   blocks_.push_back(std::move(block));
 }
 
+void RelationTable::recycle() {
+  if (blocks_.empty() || blocks_.back().capacity() != kLargestBlock) {
+    blocks_.clear();
+    size_ = 0;
+    Block block;
+    block.reserve(kLargestBlock);
+    blocks_.push_back(std::move(block));
+    return;
+  }
+  blocks_.erase(blocks_.begin(), blocks_.end() - 1);
+  blocks_.back().clear();
+  size_ = 0;
+}
+
 std::vector<RelationTable> RelationTable::split(std::size_t parts) {
-  assert(!sending_ && parts >= 1);
+  assert(parts >= 1);
   std::vector<RelationTable> tables(parts);
   std::size_t before = 0;
   std::size_t t = 0;
@@ -50,14 +50,6 @@ std::vector<RelationTable> RelationTable::split(std::size_t parts) {
   blocks_.clear();
   size_ = 0;
   return tables;
-}
-
-void RelationTable::send_rest() {
-  if (!sending_) return;
-  for (Block& block : blocks_) {
-    intake_->take(block.data(), block.data() + block.size());
-    block.clear();
-  }
 }
 
 }  // namespace prieteni

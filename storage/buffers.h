@@ -25,60 +25,41 @@ using Relation = std::array<std::int32_t, 2>;
 template <typename T>
 using LargeVector = std::vector<T, LargeAllocator<T>>;
 
-// Where a table that does not keep all its relations sends them: a reading
-// that counts them as they are read.
-class Intake {
- public:
-  Intake() = default;
-  Intake(const Intake&) = delete;
-  Intake& operator=(const Intake&) = delete;
-  virtual ~Intake() = default;
-  // True while the table may keep the `held` relations it holds; asked as
-  // each block fills.
-  virtual bool keeps(std::size_t held) = 0;
-  // Takes relations [first, last), which the table then forgets.
-  virtual void take(const Relation* first, const Relation* last) = 0;
-  // The relations are among users 1 to n: an end above n is outside.
-  virtual void users_are(std::int32_t n) = 0;
-};
-
 // The relations in the order entered, in blocks that are never moved: the
 // table grows without copying what it holds, where a vector that doubles
-// copies it all at each doubling and holds it twice while it copies. The
-// gain shows at scale: at a million relations both take the same time and
-// peak memory; at 50 million, a vector peaks a quarter higher
-// (bench/README.md). The blocks grow eightfold from 512 relations to
-// 262144, 2 MiB: a huge page.
+// copies it all at each doubling and holds it twice while it copies; the
+// gain shows at scale, in the peak memory (bench/README.md, "The relation
+// table"). The blocks grow eightfold from 512 relations to kLargestBlock.
 class RelationTable {
   using Block = LargeVector<Relation>;
 
  public:
+  // The largest block: 2 MiB, a huge page.
+  static constexpr std::size_t kLargestBlock = kHugePage / sizeof(Relation);
+
   void push_back(const Relation& r) {
-    if (blocks_.empty() || blocks_.back().size() == blocks_.back().capacity()) add_block();
+    if (full()) add_block();
     blocks_.back().push_back(r);
     ++size_;
   }
-  // The relations pushed, held or sent.
+  // The relations held.
   std::size_t size() const { return size_; }
 
-  // Keeps relations while `intake` keeps() them; then sends it those held
-  // and, from then on, each block as it fills, keeping none. Sent, the
-  // relations are no longer the table's: only size() counts them.
-  // REQUIRES: `intake` outlives the table, or the table's send_rest().
-  void send_to(Intake* intake) { intake_ = intake; }
-  // True once relations were sent.
-  bool sends() const { return sending_; }
-  // Sends the relations still held, once the table sends().
-  void send_rest();
-  // Tells the intake, if any, that the users are numbered 1 to n.
-  void users_are(std::int32_t n) const {
-    if (intake_ != nullptr) intake_->users_are(n);
+  // True when the next relation pushed starts a block.
+  bool full() const {
+    return blocks_.empty() || blocks_.back().size() == blocks_.back().capacity();
   }
+  // Adds an empty block after the last, eight times as large, up to
+  // kLargestBlock.
+  void add_block();
+  // Empties the table, keeping the memory of one block of kLargestBlock
+  // relations: for a table filled and emptied over and over, which then
+  // takes no more memory.
+  void recycle();
 
   // Moves the relations of `other` after those held, block by block: no
   // relation is copied. `other` is then empty.
   void append(RelationTable&& other) {
-    assert(!sending_ && !other.sending_);
     blocks_.insert(blocks_.end(), std::make_move_iterator(other.blocks_.begin()),
                    std::make_move_iterator(other.blocks_.end()));
     size_ += other.size_;
@@ -96,7 +77,6 @@ class RelationTable {
   // then empty.
   template <typename Visit>
   void release_each_block(Visit visit) {
-    assert(!sending_);
     for (Block& block : blocks_) {
       visit(static_cast<const Relation*>(block.data()), block.data() + block.size());
       Block().swap(block);
@@ -111,19 +91,12 @@ class RelationTable {
   // end at each step.
   template <typename Visit>
   void for_each_block(Visit visit) const {
-    assert(!sending_);
     for (const Block& block : blocks_) visit(block.data(), block.data() + block.size());
   }
 
  private:
-  // Adds an empty block, larger than the last; or, once the table sends,
-  // sends what it holds and keeps one block, emptied.
-  void add_block();
-
-  std::vector<Block> blocks_;  // none empty, but the last when sending_
+  std::vector<Block> blocks_;  // none empty, but the last
   std::size_t size_ = 0;
-  Intake* intake_ = nullptr;
-  bool sending_ = false;
 };
 
 // A buffer of trivially copyable values that grows as they are added, in
@@ -195,8 +168,8 @@ class GrowingBuffer {
 
  private:
   // The first capacity: 4 KiB of ends.
-  static constexpr std::size_t kFirst = 512;
-  void grow() { grow_to(capacity_ == 0 ? kFirst : 2 * capacity_); }
+  static constexpr std::size_t kFirstCapacity = 512;
+  void grow() { grow_to(capacity_ == 0 ? kFirstCapacity : 2 * capacity_); }
   void grow_to(std::size_t capacity) {
     if (capacity > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_alloc();
     data_ = static_cast<T*>(data_ == nullptr

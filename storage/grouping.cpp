@@ -8,6 +8,7 @@
 #include "platform/memory.h"
 #include "platform/threads.h"
 #include "storage/buffers.h"
+#include "storage/thread_shares.h"
 
 namespace prieteni {
 
@@ -97,11 +98,7 @@ void sort_by_low_bits(End* ends, std::size_t count, int low_bits, Scratch scratc
 void group_with_scratch(End* ends, std::size_t count, std::int32_t highest, std::size_t threads,
                         std::size_t scratch_ends) {
   const int low_bits = bit_width(static_cast<std::uint32_t>(highest));
-  // A thread for every 32 scratch areas' worth of ends, 32 MiB: the
-  // threads' scratch, 2 MiB each as huge pages hold it, takes at most a
-  // sixteenth of what the ends take, a byte a relation, as the count of
-  // report b's ends takes after them.
-  threads = std::min(threads, count / (32 * scratch_ends));
+  threads = threads_to_group(count, threads, scratch_ends);
   if (threads <= 1 || low_bits <= kBucketBits) {
     LargeVector<End> scratch(std::min(count, scratch_ends));
     sort_by_low_bits(ends, count, low_bits, {scratch.data(), scratch_ends});

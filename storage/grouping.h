@@ -60,9 +60,9 @@ void deal_into_buckets(T* items, std::size_t count, std::vector<std::size_t>& st
 // Sorts the `count` ends at `ends` by user, so that the relations of each
 // user stand together, in increasing order of user; the ends of one user
 // are left in no particular order. `highest` is the highest user among
-// them. On up to `threads` threads, once the ends are dealt into buckets
-// by their highest bits: each thread takes a bucket at a time, and 2 MiB
-// besides the ends, a thread for 32 MiB of ends at least; a thread that
+// them. On up to `threads` threads, as many as threads_to_group() gives,
+// once the ends are dealt into buckets by their highest bits: each thread
+// takes a bucket at a time, and 2 MiB besides the ends; a thread that
 // cannot have them leaves its buckets to the others. Any number of threads
 // leaves the same ends.
 void group_by_user(End* ends, std::size_t count, std::int32_t highest, std::size_t threads = 1);

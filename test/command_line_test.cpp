@@ -150,7 +150,7 @@ TEST(CommandLine, WhatEachCommandLineAsksFor) {
     const Command command = read(c.arguments);
     const Asked& want = c.asked;
     EXPECT_EQ(command.action, want.action);
-    EXPECT_EQ(command.complaint, want.complaint);
+    EXPECT_EQ(command.complaint ? prieteni::usage_error(*command.complaint) : "", want.complaint);
     if (want.action == Command::Action::kUsageError) continue;
     const prieteni::Options& got = command.options;
     EXPECT_EQ(got.mode, want.mode);

@@ -12,14 +12,18 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "counting/destination.h"
+#include "reading/cuts.h"
 #include "reading/reading.h"
 #include "run/messages.h"
 #include "runner.h"
 #include "same_bytes.h"
+#include "storage/thread_shares.h"
 
 namespace {
 
@@ -65,6 +69,13 @@ class File {
 // The reports, as a run on one thread writes them on standard output.
 std::string reports_read_whole(const std::string& text, const Options& options) {
   return run_on(text, options).out;
+}
+
+// The network of `file` read in parts, cut at `cuts`; nothing where the
+// parts give way.
+std::optional<prieteni::Reading> in_parts(const prieteni::RegularFile& file, const Options& options,
+                                          const std::vector<std::int64_t>& cuts) {
+  return prieteni::read_in_parts(file, options, cuts, nullptr, SIZE_MAX);
 }
 
 std::string reports_of(prieteni::Network net, const Options& options) {
@@ -153,16 +164,15 @@ TEST(InParts, EveryCutReadsTheNetworkAndItsNotesAsAWholeReading) {
       const auto skipped = static_cast<std::int64_t>(before.size());
       for (const std::vector<std::int64_t>& cuts : every_cut(c.text, skipped)) {
         SCOPED_TRACE(::testing::PrintToString(cuts) + " after " + std::to_string(skipped));
-        prieteni::Reading reading = prieteni::read_in_parts(file.file(), c.options, cuts, nullptr);
+        std::optional<prieteni::Reading> reading = in_parts(file.file(), c.options, cuts);
         if (!cuts.empty() && static_cast<std::size_t>(cuts[0] - skipped) < c.first_part_at_least) {
-          EXPECT_FALSE(reading.net.has_value());
+          EXPECT_FALSE(reading);
           continue;
         }
-        ASSERT_TRUE(reading.net.has_value());
-        EXPECT_EQ(reading.parts, cuts.size() + 1);
-        const Findings& found = reading.found;
+        ASSERT_TRUE(reading && reading->net);
+        const Findings& found = reading->found;
         EXPECT_TRUE(
-            prieteni_test::same_bytes(reports_of(std::move(*reading.net), c.options), expected));
+            prieteni_test::same_bytes(reports_of(std::move(*reading->net), c.options), expected));
         EXPECT_EQ(found.outside.count, c.notes.outside);
         EXPECT_EQ(found.outside.first_line, c.notes.outside_line);
         EXPECT_EQ(found.self_pairs.count, c.notes.self_pairs);
@@ -200,12 +210,7 @@ TEST(InParts, WhatMustBeNamedByItsPlaceIsLeftToAWholeReading) {
     ASSERT_TRUE(file.written());
     for (const std::vector<std::int64_t>& cuts : every_cut(c.text, 0)) {
       SCOPED_TRACE(::testing::PrintToString(cuts));
-      const prieteni::Reading reading =
-          prieteni::read_in_parts(file.file(), c.options, cuts, nullptr);
-      EXPECT_FALSE(reading.net);
-      // Nothing noted: the whole reading notes it all.
-      EXPECT_EQ(reading.found.outside.count, 0);
-      EXPECT_FALSE(reading.refusal);
+      EXPECT_FALSE(in_parts(file.file(), c.options, cuts));
     }
   }
 }
@@ -239,13 +244,13 @@ TEST(InParts, TheFuzzCorpusReadsAlikeInParts) {
     for (const Options& options : {batch(), edges()}) {
       for (const std::vector<std::int64_t>& cut : cuts) {
         SCOPED_TRACE(::testing::PrintToString(input) + " cut at " + ::testing::PrintToString(cut));
-        prieteni::Reading reading = prieteni::read_in_parts(file.file(), options, cut, nullptr);
-        if (!reading.net || reading.net->n() > 100000) continue;
+        std::optional<prieteni::Reading> reading = in_parts(file.file(), options, cut);
+        if (!reading || reading->net->n() > 100000) continue;
         ++read_in_parts;
         const prieteni_test::Outcome whole = run_on(input, options);
         EXPECT_EQ(whole.status, 0);
         EXPECT_TRUE(
-            prieteni_test::same_bytes(reports_of(std::move(*reading.net), options), whole.out));
+            prieteni_test::same_bytes(reports_of(std::move(*reading->net), options), whole.out));
       }
     }
   }
@@ -339,11 +344,11 @@ TEST(InParts, AFileWhoseSizeSaysOtherwiseReadsAsAWholeReading) {
        {prieteni::cuts_for(grown, 3), prieteni::cuts_for(shorter, 3)}) {
     ASSERT_FALSE(cuts.empty());
   }
-  EXPECT_FALSE(prieteni::read_in_parts(grown, edges(), prieteni::cuts_for(grown, 3), nullptr).net);
-  prieteni::Reading reading =
-      prieteni::read_in_parts(shorter, edges(), prieteni::cuts_for(shorter, 3), nullptr);
-  ASSERT_TRUE(reading.net);
-  EXPECT_TRUE(prieteni_test::same_bytes(reports_of(std::move(*reading.net), edges()), whole));
+  EXPECT_FALSE(in_parts(grown, edges(), prieteni::cuts_for(grown, 3)));
+  std::optional<prieteni::Reading> reading =
+      in_parts(shorter, edges(), prieteni::cuts_for(shorter, 3));
+  ASSERT_TRUE(reading && reading->net);
+  EXPECT_TRUE(prieteni_test::same_bytes(reports_of(std::move(*reading->net), edges()), whole));
 }
 
 TEST(InParts, PartsJoinedHoldNoMoreRelationsThanOneReading) {
@@ -356,9 +361,13 @@ TEST(InParts, PartsJoinedHoldNoMoreRelationsThanOneReading) {
   ASSERT_TRUE(file.written());
   const std::vector<std::int64_t> cuts = prieteni::cuts_for(file.file(), 3);
   ASSERT_EQ(cuts.size(), 2U);
-  EXPECT_TRUE(prieteni::read_in_parts(file.file(), edges(), cuts, nullptr, SIZE_MAX, 300000).net);
-  EXPECT_FALSE(prieteni::read_in_parts(file.file(), edges(), cuts, nullptr, SIZE_MAX, 299999).net);
-  EXPECT_FALSE(prieteni::read_in_parts(file.file(), edges(), cuts, nullptr, SIZE_MAX, 150000).net);
+  for (const std::size_t most : {300000, 299999, 150000}) {
+    SCOPED_TRACE(most);
+    prieteni::Destination::TEST_hold_at_most(most);
+    const bool read = in_parts(file.file(), edges(), cuts).has_value();
+    prieteni::Destination::TEST_hold_at_most(0);
+    EXPECT_EQ(read, most == 300000);
+  }
 }
 
 }  // namespace

@@ -15,17 +15,32 @@ using std::chrono::milliseconds;
 
 constexpr std::int64_t kMiB = std::int64_t{1} << 20;
 
+// The line drawn once `read` bytes of `size` (of a size not known when
+// size < 0) are read in `seconds`, at least one, on a terminal of
+// `columns` columns.
+std::string line(std::int64_t read, std::int64_t size, double seconds, std::size_t columns = 0) {
+  std::ostringstream errors;
+  const Progress::Clock::time_point start{};
+  Progress progress(errors, size, start, columns);
+  const auto at =
+      std::chrono::duration_cast<Progress::Clock::duration>(std::chrono::duration<double>(seconds));
+  progress.advance(read, start + at);
+  std::string drawn = errors.str();
+  EXPECT_EQ(drawn.substr(0, 1), "\r");
+  return drawn.substr(1);
+}
+
 TEST(Progress, SaysWhatIsReadTheRateAndTheTimeLeft) {
-  EXPECT_EQ(Progress::line(256 * kMiB, 1024 * kMiB, 2.0),
+  EXPECT_EQ(line(256 * kMiB, 1024 * kMiB, 2.0),
             "Citit 256,0 MiB din 1024,0 MiB (25 %), 128,0 MiB/s, mai sunt 6 s");
-  EXPECT_EQ(Progress::line(kMiB / 10, 200 * kMiB, 1.0),
+  EXPECT_EQ(line(kMiB / 10, 200 * kMiB, 1.0),
             "Citit 0,1 MiB din 200,0 MiB (0 %), 0,1 MiB/s, mai sunt 33 min 20 s");
   // A pipe: no size, no time left.
-  EXPECT_EQ(Progress::line(3 * kMiB + kMiB / 2, -1, 1.0), "Citit 3,5 MiB, 3,5 MiB/s");
+  EXPECT_EQ(line(3 * kMiB + kMiB / 2, -1, 1.0), "Citit 3,5 MiB, 3,5 MiB/s");
   // All read: nothing left to tell.
-  EXPECT_EQ(Progress::line(kMiB, kMiB, 1.0), "Citit 1,0 MiB din 1,0 MiB (100 %), 1,0 MiB/s");
+  EXPECT_EQ(line(kMiB, kMiB, 1.0), "Citit 1,0 MiB din 1,0 MiB (100 %), 1,0 MiB/s");
   // A file whose size is 0: all of it is read.
-  EXPECT_EQ(Progress::line(0, 0, 1.0), "Citit 0,0 MiB din 0,0 MiB (100 %), 0,0 MiB/s");
+  EXPECT_EQ(line(0, 0, 1.0), "Citit 0,0 MiB din 0,0 MiB (100 %), 0,0 MiB/s");
 }
 
 TEST(Progress, DrawnAfterASecondAtMostFourTimesASecondThenErased) {
@@ -107,24 +122,34 @@ TEST(Progress, AShortRunShowsNothing) {
 }
 
 TEST(Progress, NeverWiderThanTheTerminal) {
-  const std::string line = "Citit 56,2 MiB din 100,0 MiB (56 %), 28,1 MiB/s, mai sunt 2 s";
+  // A column less than the terminal's: parts after ", " or "; " left out
+  // until the line fits, then the first part cut.
+  const std::int64_t read = 56 * kMiB + kMiB / 5;
   const struct {
-    std::size_t width;
+    std::size_t columns;
     const char* fitted;
   } cases[] = {
-      {80, "Citit 56,2 MiB din 100,0 MiB (56 %), 28,1 MiB/s, mai sunt 2 s"},
-      {61, "Citit 56,2 MiB din 100,0 MiB (56 %), 28,1 MiB/s, mai sunt 2 s"},
-      {60, "Citit 56,2 MiB din 100,0 MiB (56 %), 28,1 MiB/s"},
-      {40, "Citit 56,2 MiB din 100,0 MiB (56 %)"},
-      {19, "Citit 56,2 MiB din "},
-      {0, ""},
+      {81, "Citit 56,2 MiB din 100,0 MiB (56 %), 28,1 MiB/s, mai sunt 2 s"},
+      {62, "Citit 56,2 MiB din 100,0 MiB (56 %), 28,1 MiB/s, mai sunt 2 s"},
+      {61, "Citit 56,2 MiB din 100,0 MiB (56 %), 28,1 MiB/s"},
+      {41, "Citit 56,2 MiB din 100,0 MiB (56 %)"},
+      {20, "Citit 56,2 MiB din "},
+      {1, ""},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.width);
-    EXPECT_EQ(Progress::fitted(line, c.width), c.fitted);
+    SCOPED_TRACE(c.columns);
+    EXPECT_EQ(line(read, 100 * kMiB, 2.0, c.columns), c.fitted);
   }
-  EXPECT_EQ(Progress::fitted("Citit 2,0 MiB in 3 s; se numara prietenii", 30),
-            "Citit 2,0 MiB in 3 s");
+  std::ostringstream counted;
+  {
+    const Progress::Clock::time_point start{};
+    Progress progress(counted, 4 * kMiB, start, 31);
+    progress.advance(2 * kMiB, start + std::chrono::milliseconds(1000));
+    counted.str("");
+    progress.now_counting(start + std::chrono::milliseconds(3000));
+    EXPECT_EQ(counted.str().substr(0, 21), "\rCitit 2,0 MiB in 3 s");
+    EXPECT_EQ(counted.str().find("se numara"), std::string::npos) << counted.str();
+  }
   // Drawn on a terminal of 20 columns: every line, and its erasing, in 19.
   std::ostringstream errors;
   const Progress::Clock::time_point start{};

@@ -15,6 +15,7 @@
 #include "network.h"
 #include "runner.h"
 #include "same_bytes.h"
+#include "storage/thread_shares.h"
 #include "writing/output.h"
 
 namespace {
@@ -43,13 +44,23 @@ std::string reports_counting(const Entered& entered, Storage way) {
   return prieteni_test::reports_of(std::move(net));
 }
 
+// Whether tables are counted by ranges of users.
+enum class RangeCounting {
+  kBySize,  // where they outgrow the cache, as the program does
+  kAlways,
+  kNever,
+};
+
 // Both reports, with the network kept the given way and counted on
 // `threads` threads, by ranges of users as `ranges` says.
 std::string reports_stored(const Entered& entered, Storage way, std::size_t threads,
-                           prieteni::RangeCounting ranges) {
+                           RangeCounting ranges) {
   Network net(entered.n, entered.k, way);
   for (const Relation& r : entered.relations) net.add(r);
-  const Tally counted = prieteni::tally(std::move(net), threads, ranges);
+  const Tally counted =
+      ranges == RangeCounting::kBySize
+          ? prieteni::tally(std::move(net), threads)
+          : prieteni::TEST_tally(std::move(net), threads, ranges == RangeCounting::kAlways);
   std::ostringstream text;
   prieteni::Output out(text);
   prieteni::write_report_a(counted, out);
@@ -60,8 +71,7 @@ std::string reports_stored(const Entered& entered, Storage way, std::size_t thre
 
 // Both reports, with the network kept as tables and counted on `threads`
 // threads, by ranges of users as `ranges` says.
-std::string reports_in_tables(const Entered& entered, std::size_t threads,
-                              prieteni::RangeCounting ranges) {
+std::string reports_in_tables(const Entered& entered, std::size_t threads, RangeCounting ranges) {
   return reports_stored(entered, Storage::kTables, threads, ranges);
 }
 
@@ -261,7 +271,7 @@ TEST(Reports, AlikeOnAnyNumberOfThreads) {
       }
       const Entered entered{n, k, relations};
       const auto reports_on = [&](std::size_t threads) {
-        return reports_in_tables(entered, threads, prieteni::RangeCounting::kBySize);
+        return reports_in_tables(entered, threads, RangeCounting::kBySize);
       };
       const std::string one = reports_on(1);
       EXPECT_TRUE(same_bytes(reports_on(2), one)) << "two threads";
@@ -293,8 +303,7 @@ TEST(Reports, GroupedEndsAlikeOnAnyNumberOfThreads) {
       if (r[0] != r[1]) entered.relations.push_back(r);
     }
     const auto reports_on = [&](std::size_t threads) {
-      return reports_stored(entered, Storage::kGroupedEnds, threads,
-                            prieteni::RangeCounting::kBySize);
+      return reports_stored(entered, Storage::kGroupedEnds, threads, RangeCounting::kBySize);
     };
     const std::string one = reports_counting(entered, Storage::kTables);
     EXPECT_TRUE(same_bytes(reports_on(1), one)) << "one thread";
@@ -315,10 +324,10 @@ TEST(Reports, RangesAlikeOverFullBlocksOfRelations) {
     const auto a = static_cast<std::int32_t>(random() % 70000) + 1;
     entered.relations.push_back({a, a % 70000 + 1});
   }
-  const std::string as_they_come = reports_in_tables(entered, 1, prieteni::RangeCounting::kNever);
+  const std::string as_they_come = reports_in_tables(entered, 1, RangeCounting::kNever);
   for (const std::size_t threads : {std::size_t{1}, std::size_t{3}}) {
-    EXPECT_TRUE(same_bytes(reports_in_tables(entered, threads, prieteni::RangeCounting::kAlways),
-                           as_they_come))
+    EXPECT_TRUE(
+        same_bytes(reports_in_tables(entered, threads, RangeCounting::kAlways), as_they_come))
         << threads << " threads";
   }
 }
@@ -327,7 +336,7 @@ TEST(Reports, AlikeCountedByRangesOfUsersOrNot) {
   // Counted by ranges of 65536 users, or as the relations come: users below,
   // at and past the edges of the ranges, ends outside 1..n; then networks
   // on both sides of the size where the choice turns.
-  const auto reports_by = [](const Entered& entered, prieteni::RangeCounting ranges) {
+  const auto reports_by = [](const Entered& entered, RangeCounting ranges) {
     return reports_in_tables(entered, 1, ranges);
   };
   const std::int32_t turn = static_cast<std::int32_t>(prieteni::kTablesInCache / 4);
@@ -348,13 +357,13 @@ TEST(Reports, AlikeCountedByRangesOfUsersOrNot) {
         const Relation r{pick(), pick()};
         if (r[0] != r[1]) entered.relations.push_back(r);
       }
-      const std::string as_they_come = reports_by(entered, prieteni::RangeCounting::kNever);
-      EXPECT_TRUE(same_bytes(reports_by(entered, prieteni::RangeCounting::kAlways), as_they_come));
-      EXPECT_TRUE(same_bytes(reports_by(entered, prieteni::RangeCounting::kBySize), as_they_come));
+      const std::string as_they_come = reports_by(entered, RangeCounting::kNever);
+      EXPECT_TRUE(same_bytes(reports_by(entered, RangeCounting::kAlways), as_they_come));
+      EXPECT_TRUE(same_bytes(reports_by(entered, RangeCounting::kBySize), as_they_come));
       // By ranges on threads, each with its share of the ends and ranges.
       for (const std::size_t threads : {std::size_t{2}, std::size_t{3}, std::size_t{8}}) {
-        EXPECT_TRUE(same_bytes(
-            reports_in_tables(entered, threads, prieteni::RangeCounting::kAlways), as_they_come))
+        EXPECT_TRUE(
+            same_bytes(reports_in_tables(entered, threads, RangeCounting::kAlways), as_they_come))
             << threads << " threads";
       }
       if (n <= 65537) {

@@ -32,7 +32,7 @@ using prieteni_test::PiecewiseInput;
 std::vector<std::string> answers_in(std::istream& in) {
   std::ostringstream sink;
   Output out(sink);
-  TokenReader reader(in, out);
+  TokenReader reader(in, &out);
   std::vector<std::string> seen;
   for (;;) {
     std::int32_t value = 0;
@@ -197,7 +197,7 @@ TEST(TokenReader, NamesThePlaceAndTheTextOfEachToken) {
   const auto check = [&](std::istream& in) {
     std::ostringstream sink;
     Output out(sink);
-    TokenReader reader(in, out);
+    TokenReader reader(in, &out);
     for (const auto& t : tokens) {
       const std::string want = t.text != nullptr ? t.text : long_token.substr(0, 32);
       SCOPED_TRACE(testing::PrintToString(want));
@@ -240,7 +240,7 @@ TEST(TokenReader, CountsLinesAcrossFullBlocks) {
     std::istringstream in(text);
     std::ostringstream sink;
     Output out(sink);
-    TokenReader reader(in, out);
+    TokenReader reader(in, &out);
     std::int32_t value = 0;
     for (std::int64_t i = 0; i < lines; ++i) ASSERT_EQ(reader.read(value), Scan::kNumber);
     ASSERT_EQ(reader.read(value), Scan::kRefused);
@@ -275,7 +275,7 @@ TEST(TokenReader, InputOfExactlyOneBlock) {
 void prompt_for_every_answer_to_the_end(std::streambuf& input, std::ostream& screen) {
   std::istream in(&input);
   Output out(screen);
-  TokenReader reader(in, out);
+  TokenReader reader(in, &out);
   std::int32_t value = 0;
   for (char prompt = 'A'; prompt <= 'Z'; ++prompt) {
     out.text(std::string(1, prompt) + "=");
@@ -311,7 +311,7 @@ TEST(TokenReader, EndAndFailureAreFinal) {
   std::istringstream empty("");
   std::ostringstream sink;
   Output out(sink);
-  TokenReader reader(empty, out);
+  TokenReader reader(empty, &out);
   std::int32_t value = 42;
   for (int again = 0; again < 2; ++again) {
     EXPECT_EQ(reader.read(value), Scan::kStopped);
@@ -320,7 +320,7 @@ TEST(TokenReader, EndAndFailureAreFinal) {
   EXPECT_EQ(value, 42);
 
   std::istream broken(nullptr);  // no stream buffer: every read fails
-  TokenReader failing(broken, out);
+  TokenReader failing(broken, &out);
   for (int again = 0; again < 2; ++again) {
     EXPECT_EQ(failing.read(value), Scan::kStopped);
     EXPECT_EQ(failing.stop(), Stop::kInputFailed);
@@ -340,7 +340,7 @@ TEST(TokenReader, StopsOnceAWriteHasFailed) {
       Output out(stream);
       out.text("A=");
       if (written_before) out.flush();
-      TokenReader reader(in, out);
+      TokenReader reader(in, &out);
       std::int32_t value = 0;
       Scan answer = Scan::kNumber;
       for (int read = 0; read < 5 && answer != Scan::kStopped; ++read) answer = reader.read(value);
@@ -381,9 +381,8 @@ TEST(TokenReader, ReadsAnInputBufferWhereItLiesAsItReadsAStream) {
   const prieteni::RegularFile whole{descriptor, 0, static_cast<std::int64_t>(text.size())};
   prieteni::FileRange blocks(whole, 0, whole.end);
   std::istringstream stream(text);
-  Output nowhere;
-  TokenReader in_place(blocks, nowhere);
-  TokenReader copied(stream, nowhere);
+  TokenReader in_place(blocks);
+  TokenReader copied(stream);
   int tokens = 0;
   for (;; ++tokens) {
     std::int32_t a = 0;

@@ -39,9 +39,9 @@ std::string quoted(std::string_view text, bool cut) {
 std::string quoted_whole(std::string_view text) { return escaped(text); }
 
 void Output::write_out(std::string_view s) {
-  if (failed_ || out_ == nullptr) return;
-  out_->write(s.data(), static_cast<std::streamsize>(s.size()));
-  if (!*out_) failed_ = true;
+  if (failed_) return;
+  out_.write(s.data(), static_cast<std::streamsize>(s.size()));
+  if (!out_) failed_ = true;
 }
 
 void Output::drain() {
@@ -59,9 +59,9 @@ void Output::text_slow(std::string_view s) {
 
 void Output::flush() {
   drain();
-  if (!failed_ && out_ != nullptr) {
-    out_->flush();
-    if (!*out_) failed_ = true;
+  if (!failed_) {
+    out_.flush();
+    if (!out_) failed_ = true;
   }
 }
 

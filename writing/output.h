@@ -39,10 +39,7 @@ class Output {
   // when the reader keeps up. Its own size, whatever the input's.
   static constexpr std::size_t kBufferSize = std::size_t{1} << 16;
 
-  explicit Output(std::ostream& out) : out_(&out) {}
-  // An output that takes what is written and keeps none of it, for a
-  // reader with no prompts to flush: its buffer holds what room() gives.
-  Output() : buf_(kMaxRoom) {}
+  explicit Output(std::ostream& out) : out_(out) {}
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
 
@@ -100,7 +97,7 @@ class Output {
   void write_out(std::string_view s);
   void drain();
 
-  std::ostream* out_ = nullptr;  // nothing: what is written is dropped
+  std::ostream& out_;
   // On the heap: the program runs on a small stack.
   std::vector<char> buf_ = std::vector<char>(kBufferSize);
   std::size_t used_ = 0;

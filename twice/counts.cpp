@@ -1,49 +1,60 @@
-// Counting a network in two readings of its input.
-#include "counting/two_passes.h"
+// The counts of a network read twice.
+#include "twice/counts.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <utility>
 
-#include "counting/spans.h"
 #include "network.h"
 
 namespace prieteni {
 
-void RelationSum::add(const Relation* first, const Relation* last) {
+namespace {
+
+// 0: 2147483647, as many as a count holds. Set by tests alone.
+std::atomic<std::int64_t> most_friends{0};
+
+// A 64-bit mix of `v` (splitmix64's finalizer): each bit of `v` changes
+// about half the bits of the mix, and no sum of values carries over into
+// the sum of their mixes.
+std::uint64_t mix(std::uint64_t v) {
+  v = (v ^ (v >> 30)) * 0xbf58476d1ce4e5b9U;
+  v = (v ^ (v >> 27)) * 0x94d049bb133111ebU;
+  return v ^ (v >> 31);
+}
+
+}  // namespace
+
+void RelationsSeen::add(const Relation* first, const Relation* last) {
   for (const Relation* r = first; r != last; ++r) {
     const std::uint64_t pair = std::uint64_t{static_cast<std::uint32_t>((*r)[0])} << 32 |
                                static_cast<std::uint32_t>((*r)[1]);
-    // Mixed, so that two changes rarely cancel out.
-    value_ += pair * 0x9E3779B97F4A7C15U;
+    mixed_ += mix(pair);
   }
+  relations_ += static_cast<std::uint64_t>(last - first);
 }
 
-std::size_t relations_that_fit(std::size_t bytes) {
-  constexpr std::size_t kBesides = std::size_t{8} << 20;
-  constexpr std::size_t kPerRelation = 17;
-  constexpr std::size_t kBlock = kHugePage / sizeof(Relation);
-  const std::size_t fit = bytes > kBesides ? (bytes - kBesides) / kPerRelation : 0;
-  return std::min(fit, kMostRelations - kBlock);
+void FriendCounts::TEST_most_friends(std::int64_t most) {
+  most_friends.store(most, std::memory_order_relaxed);
 }
 
-FriendCounts::FriendCounts(std::size_t most_held, std::function<void()> counting,
-                           std::int64_t most_friends)
-    : most_held_(most_held), counting_(std::move(counting)), most_friends_(most_friends) {}
-
-bool FriendCounts::keeps(std::size_t held) {
-  if (held < most_held_) return true;
-  if (counting_) std::exchange(counting_, nullptr)();
-  return false;
+void FriendCounts::users_are(std::int32_t n) {
+  most_user_ = n;
+  seen_.users_are(n);
 }
 
-void FriendCounts::take(const Relation* first, const Relation* last) {
+void FriendCounts::count(const Relation* first, const Relation* last) {
+  if (!told_ && meter_ != nullptr) meter_->reading_of_two(1);
+  told_ = true;
   if (too_many_) return;
-  sum_.add(first, last);
+  seen_.add(first, last);
+  const std::int64_t most_set = most_friends.load(std::memory_order_relaxed);
+  const std::int64_t most = most_set == 0 ? 2147483647 : most_set;
   const auto count = static_cast<std::uint64_t>(last - first);
   // A user has a friend a relation at most: none can pass the most until
   // that many relations are counted.
-  const bool may_pass = taken_ + count > static_cast<std::uint64_t>(most_friends_);
+  const bool may_pass = taken_ + count > static_cast<std::uint64_t>(most);
   taken_ += count;
   const std::int32_t most_user = most_user_;
   for (const Relation* r = first; r != last; ++r) {
@@ -56,7 +67,7 @@ void FriendCounts::take(const Relation* first, const Relation* last) {
         counts_.grow_zeroed(i + 1);
       }
       std::int32_t& friends = counts_.data()[i];
-      if (may_pass && friends >= most_friends_) {
+      if (may_pass && friends >= most) {
         too_many_ = u;
         return;
       }
@@ -77,11 +88,11 @@ GrowingBuffer<std::int32_t> FriendCounts::tables(std::int32_t n) {
 QualifyingCounts::QualifyingCounts(std::int32_t n, std::int32_t k,
                                    GrowingBuffer<std::int32_t>& tables)
     : n_(n), k_(k), unp_(tables.data()), f_(tables.data() + std::max(n, 0)) {
-  assert(k >= 1);
+  assert(!lists_everyone(k));
 }
 
-void QualifyingCounts::take(const Relation* first, const Relation* last) {
-  sum_.add(first, last);
+void QualifyingCounts::count(const Relation* first, const Relation* last) {
+  seen_.add(first, last);
   const std::int32_t n = n_;
   const std::int32_t k = k_;
   for (const Relation* r = first; r != last; ++r) {

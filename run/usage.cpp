@@ -1,5 +1,8 @@
-// The usage and version texts of prieteni.
-#include "run/help_text.h"
+// The texts of the command line.
+#include "run/usage.h"
+
+#include "reading/reading.h"
+#include "writing/output.h"
 
 #ifndef PRIETENI_VERSION
 #error "PRIETENI_VERSION is set by the build, from project() in CMakeLists.txt"
@@ -102,5 +105,60 @@ constexpr std::string_view kVersion[] = {
 Lines help_text() { return Lines(kHelp); }
 
 Lines version_text() { return Lines(kVersion); }
+
+std::string usage_error(const Complaint& complaint) {
+  using Kind = Complaint::Kind;
+  const std::string name = quoted(complaint.name);
+  const std::string given = quoted(complaint.given);
+  std::string what;
+  switch (complaint.kind) {
+    case Kind::kNotANumber:
+      what = "valoarea " + given + " a optiunii " + name + " nu este " + std::string(kWholeNumber);
+      break;
+    case Kind::kFirstUser:
+      what = "optiunea " + name + " ia valoarea 0 sau 1, nu " + given;
+      break;
+    case Kind::kThreads:
+      what = "optiunea " + name + " ia un numar de la 1 in sus, nu " + given;
+      break;
+    case Kind::kPasses:
+      what = "optiunea " + name + " ia valoarea 1 sau 2, nu " + given;
+      break;
+    case Kind::kUnknownOption:
+      what = "optiune necunoscuta " + given;
+      break;
+    case Kind::kNoValue:
+      what = "optiunea " + name + " cere o valoare";
+      break;
+    case Kind::kBatchAndEdges:
+      what = R"("--batch" si "--edges" nu merg impreuna)";
+      break;
+    case Kind::kEdgesOnly:
+      what = "optiunea " + name + R"( merge doar cu "--edges")";
+      break;
+    case Kind::kFileModesOnly:
+      what = "optiunea " + name + R"( merge doar cu "--batch" sau "--edges")";
+      break;
+    case Kind::kFileInDialogue:
+      what = "argument neasteptat " + given +
+             R"(: dialogul citeste intrarea standard; un fisier se da cu "--batch" sau "--edges")";
+      break;
+    case Kind::kSecondFile:
+      what = "argument neasteptat " + given + ": se citeste un singur fisier";
+      break;
+    case Kind::kDistinctReadTwice:
+      what = R"("--distinct" tine relatiile in memorie: nu merge cu "--passes 2")";
+      break;
+    case Kind::kEdgesWithoutMinimum:
+      what = R"("--edges" cere numarul minim de prieteni: -k K)";
+      break;
+  }
+  return "prieteni: " + what + "; vezi prieteni --help";
+}
+
+std::string formats_read(std::string_view decoded) {
+  if (decoded.empty()) return "Nu citeste fisiere comprimate.";
+  return "Citeste fisiere comprimate cu " + std::string(decoded) + ".";
+}
 
 }  // namespace prieteni
