@@ -39,8 +39,8 @@ long read_descriptor(int descriptor, char* buf, std::size_t size) {
 
 }  // namespace
 
-// The program reads and writes on one thread: strerror()'s buffer is its
-// own.
+// A file is opened before any thread of the program's own starts:
+// strerror()'s buffer is this thread's alone.
 // NOLINTBEGIN(concurrency-mt-unsafe)
 std::string DescriptorInput::open(const char* path) {
 #ifdef _WIN32

@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#include <pthread.h>
+#endif
 #ifdef _WIN32
 #include <io.h>
 #define NOMINMAX
@@ -32,6 +36,37 @@ void fail_oversized_writes() {
 #endif
 }
 
+// The stack a thread of the program's own needs: its buffers are on the
+// heap, its frames a few KiB (the main thread runs with ulimit -s 128).
+constexpr std::size_t kThreadStack = std::size_t{256} << 10;
+
+// Sets what each thread costs, before the first is made, where the C
+// library lets a program set it (glibc): a stack of kThreadStack rather
+// than the 8 MiB of address space that ulimit -s gives every thread, and
+// one heap for all threads rather than one of 64 MiB of address space for
+// each, whose blocks a reading in parts takes few of. Elsewhere nothing.
+void set_thread_costs() {
+#ifdef __GLIBC__
+  pthread_attr_t attributes;
+  if (pthread_attr_init(&attributes) == 0) {
+    if (pthread_attr_setstacksize(&attributes, kThreadStack) == 0) {
+      static_cast<void>(pthread_setattr_default_np(&attributes));
+    }
+    pthread_attr_destroy(&attributes);
+  }
+  // Set at the start, before the first thread is made.
+  // NOLINTNEXTLINE(concurrency-mt-unsafe)
+  static_cast<void>(mallopt(M_ARENA_MAX, 1));
+  // Buffers of 128 KiB and more (a part's input buffer) are mapped, and
+  // given back whole when freed: glibc would otherwise raise the size it
+  // maps from with the first such buffer freed, and take the next from
+  // its heap, whose top it keeps, address space a reading on one thread
+  // after the parts would then lack.
+  // NOLINTNEXTLINE(concurrency-mt-unsafe)
+  static_cast<void>(mallopt(M_MMAP_THRESHOLD, 128 * 1024));
+#endif
+}
+
 }  // namespace
 
 // NOLINTBEGIN(cppcoreguidelines-no-malloc,cppcoreguidelines-owning-memory)
@@ -41,6 +76,7 @@ ProcessSetup::ProcessSetup() : held_back_(set_up()) {
 
 bool ProcessSetup::set_up() {
   fail_oversized_writes();
+  set_thread_costs();
   reserve_ = std::malloc(kReserve);
   return reserve_ != nullptr;
 }

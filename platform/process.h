@@ -13,6 +13,8 @@ namespace prieteni {
 //
 // - A write refused for the file's size (ulimit -f) fails like any other
 //   write, where the system would otherwise end the program with a signal.
+// - Each thread of the program's own takes a stack of 256 KiB, and all
+//   share one heap (glibc): what the README gives each thread.
 // - 4 KiB are held back, and given back by the new-handler when an
 //   allocation fails, which then throws std::bad_alloc: throwing takes
 //   memory of its own, and when memory is short from the start, the C++

@@ -2,6 +2,7 @@
 // where it has not.
 #include "platform/threads.h"
 
+#include <atomic>
 #include <cassert>
 #include <exception>
 #include <utility>
@@ -9,10 +10,6 @@
 
 #ifdef __linux__
 #include <sched.h>
-#endif
-#ifdef __GLIBC__
-#include <malloc.h>
-#include <pthread.h>
 #endif
 
 // libstdc++ built without a thread library (MinGW-w64's "win32" thread
@@ -29,42 +26,12 @@ namespace prieteni {
 
 namespace {
 
-// The stack a thread of the program's own needs: its buffers are on the
-// heap, its frames a few KiB (the main thread runs with ulimit -s 128).
-constexpr std::size_t kThreadStack = std::size_t{256} << 10;
-
-// Sets what each thread costs before the first is made, where the C
-// library lets a program set it (glibc): a stack of kThreadStack rather
-// than the 8 MiB of address space that ulimit -s gives every thread, and
-// one heap for all threads rather than one of 64 MiB of address space for
-// each, whose blocks a reading in parts takes few of. Elsewhere nothing.
-void set_thread_costs() {
-#ifdef __GLIBC__
-  static const bool kSet = [] {
-    pthread_attr_t attributes;
-    if (pthread_attr_init(&attributes) == 0) {
-      if (pthread_attr_setstacksize(&attributes, kThreadStack) == 0) {
-        static_cast<void>(pthread_setattr_default_np(&attributes));
-      }
-      pthread_attr_destroy(&attributes);
-    }
-    // Set once, before the first thread is made.
-    // NOLINTNEXTLINE(concurrency-mt-unsafe)
-    static_cast<void>(mallopt(M_ARENA_MAX, 1));
-    // Buffers of 128 KiB and more (a part's input buffer) are mapped, and
-    // given back whole when freed: glibc would otherwise raise the size it
-    // maps from with the first such buffer freed, and take the next from
-    // its heap, whose top it keeps, address space a reading on one thread
-    // after the parts would then lack.
-    // NOLINTNEXTLINE(concurrency-mt-unsafe)
-    static_cast<void>(mallopt(M_MMAP_THRESHOLD, 128 * 1024));
-    return true;
-  }();
-  static_cast<void>(kSet);
-#endif
-}
+// Set by tests alone: no thread starts.
+std::atomic<bool> threads_refused{false};
 
 }  // namespace
+
+void TEST_refuse_threads(bool refused) { threads_refused.store(refused); }
 
 std::size_t processors() {
 #ifdef __linux__
@@ -98,8 +65,7 @@ void run_together(std::size_t parts, const std::function<void(std::size_t)>& wor
   std::size_t started = 0;
 #ifndef PRIETENI_NO_THREADS
   std::vector<std::thread> threads;
-  if (parts > 1) {
-    set_thread_costs();
+  if (parts > 1 && !threads_refused.load()) {
     try {
       threads.reserve(parts);
       for (; started < parts; ++started) threads.emplace_back(run, started);
@@ -183,8 +149,8 @@ bool Companion::start(std::function<void()> work) {
   static_cast<void>(work);
   return false;
 #else
+  if (threads_refused.load()) return false;
   try {
-    set_thread_costs();
     thread_ = std::make_unique<Thread>();
     thread_->thread = std::thread(std::move(work));
     return true;

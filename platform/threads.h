@@ -23,6 +23,11 @@ std::size_t processors();
 // order of parts, when several are.
 void run_together(std::size_t parts, const std::function<void(std::size_t)>& work);
 
+// For tests: while `refused`, no thread starts, as where the system gives
+// none: run_together() runs every part on the calling thread, and
+// Companion::start() returns false.
+void TEST_refuse_threads(bool refused);
+
 // A lock, and a condition to wait on under it, for what a Companion and
 // the caller share. Where the toolchain has no threads, no Companion
 // starts and nothing is shared: the lock is none, and a wait that would

@@ -15,6 +15,7 @@
 
 #include "compress.h"
 #include "decompressing/formats.h"
+#include "platform/threads.h"
 #include "runner.h"
 #include "writing/output.h"
 
@@ -32,6 +33,9 @@ class Pieces : public prieteni::BlockInput {
  public:
   Pieces(std::string bytes, std::vector<std::size_t> sizes)
       : bytes_(std::move(bytes)), sizes_(std::move(sizes)) {}
+
+  // The bytes handed over so far.
+  std::size_t handed() const { return at_; }
 
  protected:
   int_type underflow() override {
@@ -181,16 +185,39 @@ TEST(CompressedInput, DamageAndAnEarlyEndNamedWhereTheyAre) {
   }
 }
 
+TEST(CompressedInput, DecodedOnTheReadingThreadWhereNoOtherStarts) {
+  const std::string network = large_network();
+  prieteni::TEST_refuse_threads(true);
+  for (const Format format : kFormats) {
+    SCOPED_TRACE(std::string(prieteni::name_of(format)));
+    const std::string packed = compressed(network, format);
+    if (packed.empty() || !prieteni::can_decode(format)) continue;
+    const Decoded all = decode(packed, format, {65536});
+    EXPECT_FALSE(all.failed);
+    EXPECT_EQ(all.bytes, network);
+    const Decoded cut = decode(packed.substr(0, packed.size() / 2), format, {65536});
+    EXPECT_TRUE(cut.failed);
+    ASSERT_TRUE(cut.damage);
+    EXPECT_EQ(cut.damage->kind, Damage::Kind::kCutShort);
+  }
+  prieteni::TEST_refuse_threads(false);
+}
+
 TEST(CompressedInput, AReaderThatStopsEarlyLetsTheDecodingGo) {
-  const std::string packed = compressed(large_network(), Format::kGzip);
+  // 40 MB of text that compress to little, handed 256 bytes at a time:
+  // the decoding, a few blocks ahead of a reader that takes one and goes,
+  // stops there, far from the end of its input, and does not wait for a
+  // reader.
+  std::string text;
+  for (int i = 0; i < 10000000; ++i) text += "1 2\n";
+  const std::string packed = compressed(text, Format::kGzip);
   if (packed.empty()) GTEST_SKIP() << "built without zlib";
-  Pieces source(packed, {65536});
+  Pieces source(packed, {256});
   {
     CompressedInput decoded(source, Format::kGzip, prieteni::decoder_for(Format::kGzip));
     EXPECT_FALSE(decoded.next_block().empty());
-    // Gone with blocks decoded ahead and more to come: it must not wait
-    // for a reader (a hang fails the test by its time-out).
   }
+  EXPECT_LT(source.handed(), packed.size() / 2);
 }
 
 TEST(CompressedInput, RunsOnCompressedFilesAsOnTheFilesPlain) {
