@@ -84,8 +84,9 @@ class GzipDecoder final : public Decoder {
 
 #ifdef PRIETENI_HAVE_ISAL
 // gzip, through ISA-L's igzip: the same members as zlib reads, checked the
-// same way, inflated in 0.46 of zlib's time (bench/README.md), which puts
-// the decoding thread ahead of the reading.
+// same way, inflated in less time than zlib takes (bench/README.md, "gzip
+// inflated by ISA-L"), which puts the decoding thread ahead of the
+// reading.
 class IsalGzipDecoder final : public Decoder {
  public:
   IsalGzipDecoder() : s_(std::make_unique<inflate_state>()) { start(); }

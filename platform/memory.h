@@ -12,12 +12,11 @@ namespace prieteni {
 // calls the new-handler (ProcessSetup's, process.h) while memory is short,
 // until the handler makes room or throws. Where the system offers huge
 // pages (Linux), a buffer of at least kLargeBytes is placed on them: a
-// 2 MiB page takes one page fault where 4 KiB pages take 512, and a million
-// relations take a fifth of the page faults, or a twentieth when the users
-// are numbered up to 4000000. What a fault costs differs by machine, and so
-// does the time this saves (bench/README.md). Elsewhere, and wherever the
-// system refuses, plain memory: the same bytes out, the faults paid in
-// full. Throws std::bad_alloc when there is no memory at all.
+// 2 MiB page takes one page fault where 4 KiB pages take 512. What a fault
+// costs differs by machine, and so does the time this saves
+// (bench/README.md, "huge pages for large buffers"). Elsewhere, and
+// wherever the system refuses, plain memory: the same bytes out, the faults
+// paid in full. Throws std::bad_alloc when there is no memory at all.
 void* allocate_large(std::size_t bytes);
 // Gives back what allocate_large(bytes) returned.
 void free_large(void* p, std::size_t bytes) noexcept;

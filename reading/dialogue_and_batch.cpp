@@ -41,8 +41,9 @@ constexpr Question kSecondUser{" Cuplu de prieteni, al doilea=", Subject::kSecon
 
 // The number of a relation, as its prompts write it: kept in decimal, and
 // moved on a digit at a time, as relations are asked in order; written
-// again whole only for another number. Formatting the number anew for each
-// prompt took more instructions than writing the prompts' bytes.
+// again whole only for another number: formatting it anew for each prompt
+// costs more than writing the prompts' bytes (bench/README.md, "the
+// relation's number in the prompts moved a digit at a time").
 class RelationNumber {
  public:
   // Writes `ordinal` in decimal on `out`.

@@ -22,9 +22,9 @@ void TokenReader::note_no_more_input() {
 namespace {
 
 // The line feeds in [first, last). Counted in runs of at most 255 bytes
-// into one byte each, a loop compilers turn into vector instructions: about
-// half an instruction a byte on x86-64, where std::count, whose 64-bit count
-// they widen byte by byte, takes two and a half (callgrind).
+// into one byte each, a loop compilers turn into vector instructions, where
+// std::count's 64-bit count is widened byte by byte (bench/README.md,
+// "line feeds counted a byte each, 255 at a time").
 std::int64_t line_feeds(const char* first, const char* last) {
   std::int64_t feeds = 0;
   while (first != last) {

@@ -91,8 +91,8 @@ class TokenReader {
     kept_.text.reserve(Token::kKeptBytes);
   }
   // Reads `blocks` where each block lies, without a copy: the program's
-  // own input buffers. The copies took 11.8 M of batch mode's 281 M
-  // instructions on the dense million relations (callgrind).
+  // own input buffers (bench/README.md, "blocks of the program's own input
+  // buffers scanned where they lie").
   // What `blocks` handed before, to a reader before this one (a first
   // reading of a file read twice), is not this reader's to tell.
   explicit TokenReader(BlockInput& blocks, Output* prompts = nullptr)

@@ -22,8 +22,9 @@ namespace {
 // digit of at most kDigitBits bits at a time. Every end is moved a fixed
 // number of times, so the cost follows the number of relations, not how
 // the users are numbered; a comparison sort moves each end about log2 of
-// their number of times (bench/README.md has both timed). 256 buckets keep
-// the places they are filled at in the fastest cache.
+// their number of times (bench/README.md, "ends grouped in place by
+// buckets and digits"). 256 buckets keep the places they are filled at in
+// the fastest cache.
 constexpr int kBucketBits = 8;
 constexpr int kDigitBits = 11;
 // The scratch area: 1 MiB of ends, which a large cache holds.
