@@ -3,7 +3,9 @@
 #
 # Each room (a folder, or a file at the root) is a stage, and the stages
 # stand in this order; a room includes only rooms before it (and itself).
-# No program file is longer than 400 lines.
+# No program file is longer than 400 lines. Every program file has its row
+# in CONTRIBUTING.md's layout table (a path or a pattern between backquotes
+# in the row's first column), and the rows follow the stages' order.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -56,6 +58,32 @@ for file in $files; do
     fi
   done < <(sed -n 's/^#include "\(.*\)"$/\1/p' "$file")
 done
+# The patterns of CONTRIBUTING.md's layout table, a row a line.
+rows=$(sed -n '/^## Layout/,/^## Building/p' CONTRIBUTING.md | grep '^| `' | cut -d'|' -f2)
+for file in $files; do
+  matched=0
+  while read -r row; do
+    for pattern in $(grep -o '`[^`]*`' <<<"$row" | tr -d '`'); do
+      # shellcheck disable=SC2254
+      case "$file" in $pattern) matched=1 ;; esac
+    done
+  done <<<"$rows"
+  if [ "$matched" = 0 ]; then
+    echo "layout: $file has no row in CONTRIBUTING.md's layout table"
+    faults=$((faults + 1))
+  fi
+done
+last=0
+while read -r row; do
+  first=$(grep -o '`[^`]*`' <<<"$row" | head -n 1 | tr -d '`')
+  stage=$(stage_of "$(room_of "$first")")
+  [ "$stage" -ge 0 ] || continue
+  if [ "$stage" -lt "$last" ]; then
+    echo "layout: CONTRIBUTING.md's row of $first stands after a later stage's"
+    faults=$((faults + 1))
+  fi
+  last=$stage
+done <<<"$rows"
 for arrow in "${!arrows[@]}"; do
   back="${arrow#*>}>${arrow%%>*}"
   if [ -n "${arrows[$back]:-}" ]; then

@@ -10,6 +10,7 @@ namespace prieteni {
 namespace {
 
 // 0: kMostRelations. Set by tests alone, before a reading.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
 std::atomic<std::size_t> held_at_most{0};
 
 }  // namespace

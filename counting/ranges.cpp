@@ -31,14 +31,14 @@ Share share_of(std::size_t count, std::size_t t, std::size_t threads) {
 
 // Where a thread stands in its run of relations: the span, and the end of
 // the span's relations, two a relation, it reads next.
-struct Place {
+struct Cursor {
   std::size_t span = 0;
   std::size_t end = 0;
 };
 
 // Fills `ends` with up to `room` user indexes of the ends in 1..n of `run`
 // from `at` on, moving `at` past them: how many.
-std::size_t fill(std::int32_t n, const Spans& run, Place& at, std::int32_t* ends,
+std::size_t fill(std::int32_t n, const Spans& run, Cursor& at, std::int32_t* ends,
                  std::size_t room) {
   std::size_t filled = 0;
   while (filled < room && at.span < run.size()) {
@@ -91,7 +91,7 @@ void count_friends_by_ranges(std::int32_t n, const std::vector<Spans>& runs, std
   // Thread t fills [2 * chunk * t, 2 * chunk * t + chunk) and deals into
   // the chunk after it.
   const std::size_t chunk = std::max<std::size_t>(users / (2 * threads), 1);
-  std::vector<Place> places(threads);
+  std::vector<Cursor> cursors(threads);
   std::vector<std::size_t> filled(threads);
   std::vector<std::vector<std::size_t>> start(threads, std::vector<std::size_t>(ranges + 1));
   std::vector<const std::int32_t*> dealt(threads);
@@ -99,7 +99,7 @@ void count_friends_by_ranges(std::int32_t n, const std::vector<Spans>& runs, std
   for (;;) {
     run_together(threads, [&](std::size_t t) {
       std::int32_t* const ends = scratch + 2 * chunk * t;
-      filled[t] = fill(n, runs[t], places[t], ends, chunk);
+      filled[t] = fill(n, runs[t], cursors[t], ends, chunk);
       deal(ends, filled[t], ends + chunk, start[t]);
     });
     if (std::all_of(filled.begin(), filled.end(), [](std::size_t f) { return f == 0; })) break;

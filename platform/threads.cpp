@@ -27,6 +27,7 @@ namespace prieteni {
 namespace {
 
 // Set by tests alone: no thread starts.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
 std::atomic<bool> threads_refused{false};
 
 }  // namespace

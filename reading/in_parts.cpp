@@ -164,7 +164,7 @@ void read_together(const RegularFile& file, std::vector<Part>& parts, Together& 
   run_together(parts.size(), [&](std::size_t i) {
     Part& part = parts[i];
     try {
-      PartReader source(file, part.from, part.to, &together, i, part.relations);
+      PartReader source(file, part.from, part.to, PartOfMany{together, i, part.relations});
       read(source.reader(), part);
       if (source.stopped()) part.complete = false;
     } catch (...) {

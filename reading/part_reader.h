@@ -50,19 +50,25 @@ class Together {
   std::atomic<std::int64_t> first_{INT64_MAX};
 };
 
-// A reader of bytes [from, to) of a file, which writes nothing: part
-// `index` of those read `together`, when given, telling their meter what it
-// reads (as the drawing reader for the first), and, before each block of
-// input, how many relations `relations` holds; it stops once a part before
-// it gave way.
-// REQUIRES: `relations` outlives the reader.
+// Part `index` of the parts read `together`, its relations in
+// `relations`.
+struct PartOfMany {
+  Together& together;
+  std::size_t index;
+  const Destination& relations;
+};
+
+// A reader of bytes [from, to) of a file, which writes nothing: alone, or
+// a part of many, telling their meter what it reads (as the drawing reader
+// for the first), and, before each block of input, how many relations it
+// holds; it stops once a part before it gave way.
+// REQUIRES: the part's relations outlive the reader.
 class PartReader {
  public:
-  PartReader(const RegularFile& file, std::int64_t from, std::int64_t to, Together* together,
-             std::size_t index, const Destination& relations)
-      : range_(file, from, to, stops(together, index, relations)) {
-    if (together != nullptr && together->meter() != nullptr) {
-      reader_.report_to(*together->meter(), index == 0);
+  PartReader(const RegularFile& file, std::int64_t from, std::int64_t to, const PartOfMany& part)
+      : range_(file, from, to, stops(part)) {
+    if (part.together.meter() != nullptr) {
+      reader_.report_to(*part.together.meter(), part.index == 0);
     }
   }
   // The same, alone: no other part is read together with it.
@@ -73,13 +79,12 @@ class PartReader {
   bool stopped() const { return range_.cut_short(); }
 
  private:
-  static std::function<bool()> stops(Together* together, std::size_t index,
-                                     const Destination& relations) {
-    if (together == nullptr) return {};
-    return [together, index, &relations, told = std::size_t{0}]() mutable {
-      together->hold(relations.size() - told);
+  static std::function<bool()> stops(const PartOfMany& part) {
+    return [&together = part.together, index = part.index, &relations = part.relations,
+            told = std::size_t{0}]() mutable {
+      together.hold(relations.size() - told);
       told = relations.size();
-      return together->stops(index);
+      return together.stops(index);
     };
   }
 

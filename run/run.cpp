@@ -147,12 +147,12 @@ int Run::status() {
 }
 
 Ending Run::read_and_write() {
-  const Ending opened = open();
+  Ending opened = open();
   if (!opened.complete()) return opened;
   try {
     out_.emplace(output_);
     Source source(input_, format_, options_.mode == Mode::kDialogue ? &*out_ : nullptr, meter());
-    const Ending ending = read_count_write(source);
+    Ending ending = read_count_write(source);
     out_->flush();
     if (out_->failed()) return Ending::of(Kind::kOutputFailed);
     // What was refused, or ended early, may be damage read as text.

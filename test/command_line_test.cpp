@@ -26,6 +26,8 @@ struct Asked {
   bool table = false;
   std::size_t threads = 0;  // 0: the processors, by default
   prieteni::Passes passes = prieteni::Passes::kChosen;
+  bool distinct = false;
+  bool summary = false;
   bool progress = true;
   std::string file;
   std::string complaint;
@@ -110,6 +112,15 @@ TEST(CommandLine, WhatEachCommandLineAsksFor) {
             [](Asked& a) {
               a.k = 1;
               a.passes = prieteni::Passes::kOne;
+              a.distinct = true;
+            })},
+      {{"-b", "--summary", "-"}, with(run(Mode::kBatch), [](Asked& a) { a.summary = true; })},
+      {{"-e", "-k", "2", "--summary", "--passes", "2"},
+       with(run(Mode::kEdges),
+            [](Asked& a) {
+              a.k = 2;
+              a.summary = true;
+              a.passes = prieteni::Passes::kTwo;
             })},
       // Command lines not understood, named by what is at fault.
       {{"--bach"}, complaint(R"(optiune necunoscuta "--bach")")},
@@ -164,6 +175,8 @@ TEST(CommandLine, WhatEachCommandLineAsksFor) {
     }
     EXPECT_GE(got.threads, 1U);
     EXPECT_EQ(got.passes, want.passes);
+    EXPECT_EQ(got.distinct, want.distinct);
+    EXPECT_EQ(got.summary, want.summary);
     EXPECT_EQ(got.progress, want.progress);
     EXPECT_EQ(command.file, want.file);
   }

@@ -8,40 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "every_way.h"
-#include "fake_streams.h"
-#include "model.h"
-#include "run/run.h"
-#include "runner.h"
-#include "same_bytes.h"
-#include "texts.h"
-#include "transcripts.h"
+#include "mode_tests.h"
 
 namespace {
-
-using prieteni::Mode;
-using prieteni::Options;
-using prieteni_test::edges;
-using prieteni_test::expect_every_way;
-using prieteni_test::from_zero;
-using prieteni_test::FullDisk;
-using prieteni_test::in_mode;
-using prieteni_test::InputThatStops;
-using prieteni_test::kHead;
-using prieteni_test::kInputEnded;
-using prieteni_test::kInputFailed;
-using prieteni_test::kOutputFailed;
-using prieteni_test::kRefused;
-using prieteni_test::kSelfPair;
-using prieteni_test::kUsers;
-using prieteni_test::modelled;
-using prieteni_test::Outcome;
-using prieteni_test::PiecewiseInput;
-using prieteni_test::relation_prompts;
-using prieteni_test::repeat;
-using prieteni_test::run_on;
-using prieteni_test::same_bytes;
-using prieteni_test::strict;
 
 // Reading `input` with `options` writes `out` and `err`, status 0, every
 // way, and so says the model.

@@ -37,11 +37,16 @@ Entered network(std::int32_t n, std::int32_t k, std::initializer_list<Relation> 
   return {n, k, relations};
 }
 
-// Both reports, with the network kept and counted the given way.
-std::string reports_counting(const Entered& entered, Storage way) {
+// The network `entered`, kept the given way.
+Network stored(const Entered& entered, Storage way) {
   Network net(entered.n, entered.k, way);
   for (const Relation& r : entered.relations) net.add(r);
-  return prieteni_test::reports_of(std::move(net));
+  return net;
+}
+
+// Both reports, with the network kept and counted the given way.
+std::string reports_counting(const Entered& entered, Storage way) {
+  return prieteni_test::reports_of(stored(entered, way));
 }
 
 // Whether tables are counted by ranges of users.
@@ -55,8 +60,7 @@ enum class RangeCounting {
 // `threads` threads, by ranges of users as `ranges` says.
 std::string reports_stored(const Entered& entered, Storage way, std::size_t threads,
                            RangeCounting ranges) {
-  Network net(entered.n, entered.k, way);
-  for (const Relation& r : entered.relations) net.add(r);
+  Network net = stored(entered, way);
   const Tally counted =
       ranges == RangeCounting::kBySize
           ? prieteni::tally(std::move(net), threads)
@@ -456,9 +460,7 @@ TEST(Tally, CountsAndListsAsTheRulesSayBothWays) {
     for (const Storage way : {Storage::kTables, Storage::kGroupedEnds}) {
       SCOPED_TRACE("network " + std::to_string(i) +
                    (way == Storage::kTables ? ", by tables" : ", by ends"));
-      Network net(entered.n, entered.k, way);
-      for (const Relation& r : entered.relations) net.add(r);
-      const Read read = read_back(prieteni::tally(std::move(net)));
+      const Read read = read_back(prieteni::tally(stored(entered, way)));
       EXPECT_EQ(read.counts, expected.counts);
       if (entered.k >= 1) {
         EXPECT_EQ(read.listed, expected.listed);

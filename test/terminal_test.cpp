@@ -18,6 +18,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "program_runner.h"
 #include "texts.h"
@@ -208,16 +209,40 @@ TEST_F(TerminalTest, EachPromptIsShownBeforeTheProgramWaits) {
   EXPECT_EQ(rest, "a) 2 2 3 1 \r\nb) 1 2 3 ");
 }
 
-TEST_F(TerminalTest, AnswersTypedAheadOnOneLine) {
-  Terminal t;
-  ASSERT_TRUE(t.started());
-  ASSERT_TRUE(t.shows(kUsers));
-  t.type("2 1 1 1\n");
-  ASSERT_TRUE(t.shows(kRelations + kMinimum + first_user_prompt(1) + second_user_prompt(1)));
-  t.type("2\n");
-  std::string rest;
-  EXPECT_EQ(t.exit_status(rest), 0);
-  EXPECT_EQ(rest, "a) 1 1 \r\nb) 1 2 ");
+TEST_F(TerminalTest, WhatIsTypedAtThePromptsAndHowTheRunEnds) {
+  // In turn, what the terminal shows, then what is typed there.
+  struct Step {
+    std::string shown;
+    std::string typed;
+  };
+  const struct {
+    const char* name;
+    std::vector<Step> steps;
+    int status;
+    std::string rest;
+  } cases[] = {
+      {"answers typed ahead on one line",
+       {{kUsers, "2 1 1 1\n"},
+        {kRelations + kMinimum + first_user_prompt(1) + second_user_prompt(1), "2\n"}},
+       0,
+       "a) 1 1 \r\nb) 1 2 "},
+      {"Ctrl-D at a prompt ends the run without reports",
+       {{kUsers, "3\n"}, {kRelations, "\x04"}},
+       1,
+       kInputEnded},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Terminal t;
+    ASSERT_TRUE(t.started());
+    for (const Step& step : c.steps) {
+      ASSERT_TRUE(t.shows(step.shown));
+      t.type(step.typed);
+    }
+    std::string rest;
+    EXPECT_EQ(t.exit_status(rest), c.status);
+    EXPECT_EQ(rest, c.rest);
+  }
 }
 
 TEST_F(TerminalTest, LinesTypedAfterTheLastAnswerAreLeftForTheNextReader) {
@@ -230,18 +255,6 @@ TEST_F(TerminalTest, LinesTypedAfterTheLastAnswerAreLeftForTheNextReader) {
   std::string rest;
   EXPECT_EQ(t.exit_status(rest), 0);
   EXPECT_EQ(rest, "[hello]");
-}
-
-TEST_F(TerminalTest, CtrlDAtAPromptEndsTheRunWithoutReports) {
-  Terminal t;
-  ASSERT_TRUE(t.started());
-  ASSERT_TRUE(t.shows(kUsers));
-  t.type("3\n");
-  ASSERT_TRUE(t.shows(kRelations));
-  t.type("\x04");
-  std::string rest;
-  EXPECT_EQ(t.exit_status(rest), 1);
-  EXPECT_EQ(rest, kInputEnded);
 }
 
 TEST_F(TerminalTest, CtrlDTypedAheadOfMoreInputEndsTheInput) {

@@ -13,6 +13,7 @@ namespace prieteni {
 namespace {
 
 // 0: 2147483647, as many as a count holds. Set by tests alone.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
 std::atomic<std::int64_t> most_friends{0};
 
 // A 64-bit mix of `v` (splitmix64's finalizer): each bit of `v` changes
