@@ -84,9 +84,11 @@ TEST(SummaryProgram, FiguresAsTheNetworkHasThem) {
     const std::string path = write_file(folder, "network.txt", c.text);
     std::vector<std::string> arguments = c.options;
     arguments.insert(arguments.end(), {"--summary", path});
-    // Report a of a large n goes where nobody keeps it.
+    // Report a of 123456789 users, 247 MB, goes where nobody keeps it; the
+    // others to a file (Wine writes to a device such as /dev/null slowly).
     prieteni_test::Streams streams;
-    streams.stdout_path = "/dev/null";
+    const bool huge = std::string(c.name).find("nine-digit") != std::string::npos;
+    streams.stdout_path = huge ? "/dev/null" : folder.path() + "/reports";
     const Finished run = run_program(arguments, "", streams);
     EXPECT_EQ(without_time(run.err), summary(c.lines));
     EXPECT_EQ(run.status, 0);
