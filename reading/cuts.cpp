@@ -17,10 +17,11 @@ std::vector<std::int64_t> cuts_for(const RegularFile& file, std::size_t parts) {
   std::vector<std::int64_t> cuts;
   std::vector<char> block(FileRange::kBufferSize);
   for (std::size_t i = 1; i < parts; ++i) {
-    // The first line feed at or after an equal share, searched for up to
+    // The first line end at or after an equal share, searched for up to
     // the next share, where the next search begins: the file is read once
     // whatever its lines. A line longer than a part goes whole to the part
-    // it starts in.
+    // it starts in. A cut falls after a line feed, or after a carriage
+    // return that no line feed follows: never between the two of a CR LF.
     std::int64_t at = std::max(share(i), cuts.empty() ? file.start : cuts.back());
     const std::int64_t until = i + 1 < parts ? share(i + 1) : file.end;
     bool found = false;
@@ -29,9 +30,21 @@ std::vector<std::int64_t> cuts_for(const RegularFile& file, std::size_t parts) {
           std::min<std::int64_t>(until - at, static_cast<std::int64_t>(block.size())));
       const long got = read_at(file, block.data(), wanted, at);
       if (got <= 0) return cuts;
-      const void* const feed = std::memchr(block.data(), '\n', static_cast<std::size_t>(got));
-      found = feed != nullptr;
-      at += found ? static_cast<const char*>(feed) - block.data() + 1 : got;
+      const char* const first = block.data();
+      const char* const last = first + got;
+      const char* const end =
+          std::find_if(first, last, [](char c) { return c == '\n' || c == '\r'; });
+      found = end != last;
+      at += end - first + (found ? 1 : 0);
+      if (found && *end == '\r') {
+        char next = 0;
+        if (end + 1 != last) {
+          next = end[1];
+        } else if (read_at(file, &next, 1, at) < 0) {
+          return cuts;
+        }
+        if (next == '\n') ++at;
+      }
     }
     if (found && at < file.end && (cuts.empty() || at > cuts.back())) cuts.push_back(at);
   }

@@ -11,7 +11,8 @@
 namespace prieteni {
 
 // Where to cut `file` into `parts` parts of about equal size: offsets just
-// after a line feed, in increasing order, between its start and its end;
+// after a line end (cuts never split a CR LF), in increasing order,
+// between its start and its end;
 // fewer when the file is too small for each part to hold kSmallestPart
 // bytes (threads_to_read()), or its lines too long.
 std::vector<std::int64_t> cuts_for(const RegularFile& file, std::size_t parts);

@@ -1,11 +1,11 @@
 // Reading a network from a regular file on several threads.
 //
-// The file is cut just after line feeds into parts, each read by a thread
+// The file is cut just after line ends into parts, each read by a thread
 // of its own with a reader of its own, as the whole file would be read: its
 // relations in a table of its own, its lines counted from 1, what it leaves
 // out noted in findings of its own. Then the parts are joined in order:
 // the tables are chained (no relation is copied), and the lines of each
-// part are moved on by the line feeds before it.
+// part are moved on by the line ends before it.
 //
 // In batch mode a line may hold any number of answers: a part may start
 // with the second user of a relation begun in the part before it. Each
@@ -59,7 +59,7 @@ struct Part {
   // was.
   std::int32_t highest = 0;
   bool banner = false;
-  std::int64_t line_feeds = 0;
+  std::int64_t line_ends = 0;
   Findings found;  // lines counted from the part's first
 };
 
@@ -140,7 +140,7 @@ void read_batch_part(TokenReader& reader, const Options& options, std::int32_t n
   if (got == Scan::kRefused || reader.stop() != Stop::kInputEnded) return;
   part.answers += 2 * (static_cast<std::int64_t>(part.relations.size()) + part.self_pairs) +
                   (part.tail ? 1 : 0);
-  part.line_feeds = reader.line_feeds_read();
+  part.line_ends = reader.line_ends_read();
   part.complete = true;
 }
 
@@ -151,7 +151,7 @@ void read_edge_part(TokenReader& reader, const Options& options, bool first, Par
   part.found = read.found;
   part.highest = read.highest;
   part.banner = read.banner;
-  part.line_feeds = reader.line_feeds_read();
+  part.line_ends = reader.line_ends_read();
   part.complete = true;
 }
 
@@ -214,7 +214,7 @@ std::optional<RelationTable> join_batch(std::vector<Part>& parts, const Options&
       open = true;
       begun = *part.tail;
     }
-    line += part.line_feeds;
+    line += part.line_ends;
   }
   if (open || answers != 2 * std::int64_t{header.m}) return std::nullopt;
   return all;
@@ -300,7 +300,7 @@ std::optional<Reading> read_edge_parts(const Job& job) {
     found.zero_outside = found.zero_outside || part.found.zero_outside;
     highest = std::max(highest, part.highest);
     all.append(part.relations.take_held());
-    line += part.line_feeds;
+    line += part.line_ends;
   }
   // The parts after the first do not know a Matrix Market file's size: a
   // user past it, or --strict, is left to the reading whole.

@@ -15,7 +15,7 @@
 namespace prieteni {
 
 // Reads the network of `file` in batch or edge-list mode as `options` say,
-// cut at `cuts` (offsets just after a line feed, in increasing order), each
+// cut at `cuts` (offsets just after a line end, in increasing order), each
 // part on a thread of its own (run_together()), each telling `meter`, when
 // given, what it reads (the first as the drawing reader). Notes what is
 // left out as reading the file whole would. Nothing when the file is to be

@@ -41,15 +41,32 @@ std::int64_t line_feeds(const char* first, const char* last) {
 }  // namespace
 
 void TokenReader::count_lines_to(const char* p) {
-  // The line feeds, then the last of them, which starts the line of `p`.
-  const std::int64_t feeds = line_feeds(counted_to_, p);
-  if (feeds != 0) {
-    line_ += feeds;
-    const char* feed = p;
-    while (*--feed != '\n') {
+  // The line feeds; the last line end, which starts the line of `p`.
+  const std::size_t size = static_cast<std::size_t>(p - counted_to_);
+  std::int64_t ends = line_feeds(counted_to_, p);
+  const char* last = nullptr;
+  if (ends != 0) {
+    last = p;
+    while (*--last != '\n') {
     }
-    line_start_ = held_from_ + (feed + 1 - base_);
   }
+  // Carriage returns alone end lines too; CR LF is one line end. Rare:
+  // looked for only where the held input has a carriage return at all.
+  if (std::memchr(counted_to_, '\r', size) != nullptr) {
+    for (const char* r = counted_to_; r != p; ++r) {
+      // The byte after the held input is a '\0': a return last in it is
+      // counted, and its line feed, first in the next block, not.
+      if (*r == '\r' && r[1] != '\n') {
+        ++ends;
+        if (last == nullptr || r > last) last = r;
+      }
+    }
+  }
+  if (ends != 0) {
+    line_ += ends;
+    line_start_ = held_from_ + (last + 1 - base_);
+  }
+  if (p == end_ && p != base_) return_last_ = p[-1] == '\r';
   counted_to_ = p;
 }
 
@@ -140,6 +157,12 @@ bool TokenReader::refill() {
   counted_to_ = base_;
   pos_ = base_;
   end_ = base_ + got;
+  if (return_last_ && *base_ == '\n') {
+    // The line feed of a CR LF whose return ended the block before: one
+    // line end, counted with the return.
+    --line_;
+  }
+  return_last_ = false;
   return true;
 }
 
@@ -153,7 +176,7 @@ bool TokenReader::skip_separators() {
 
 bool TokenReader::skip_blanks() {
   for (;;) {
-    while (*pos_ != '\n' && separates(*pos_)) ++pos_;
+    while (*pos_ != '\n' && *pos_ != '\r' && separates(*pos_)) ++pos_;
     if (pos_ != end_) return true;
     if (!refill()) return false;
   }
@@ -163,7 +186,8 @@ bool TokenReader::start_line_slowly() {
   for (;;) {
     if (!skip_blanks()) return false;
     const char c = *pos_;
-    if (c == '\n') {
+    if (c == '\n' || c == '\r') {
+      // A line feed after a return is an empty line: passed over as one.
       ++pos_;
     } else if (c == '#' || c == '%') {
       skip_line_slowly();
@@ -176,17 +200,19 @@ bool TokenReader::start_line_slowly() {
 bool TokenReader::on_this_line_slowly() {
   // The token read last ends here: kept before the input held moves on.
   keep_token(pos_);
-  return skip_blanks() && *pos_ != '\n';
+  return skip_blanks() && *pos_ != '\n' && *pos_ != '\r';
 }
 
 void TokenReader::skip_line_slowly() {
   for (;;) {
-    const void* const feed = std::memchr(pos_, '\n', static_cast<std::size_t>(end_ - pos_));
-    if (feed != nullptr) {
-      pos_ = static_cast<const char*>(feed) + 1;
+    while (pos_ != end_ && *pos_ != '\n' && *pos_ != '\r') ++pos_;
+    if (pos_ != end_) {
+      // A return last in the held input: its line feed, if any, is then an
+      // empty line, which start_line() passes over.
+      const char* const past = past_line_end(pos_);
+      pos_ = past != nullptr ? past : pos_ + 1;
       return;
     }
-    pos_ = end_;
     if (!refill()) return;
   }
 }
@@ -199,12 +225,12 @@ bool TokenReader::read_nine_digit_pair(std::int32_t& a, std::int32_t& b) {
   std::int32_t second = 0;
   const char* const after = digits::short_number(between + 1, second);
   if (after == between + 1) return false;
-  const char* const feed = pair_line_end(after);
-  if (feed == nullptr) return false;
+  const char* const next = pair_line_end(after);
+  if (next == nullptr) return false;
   a = first;
   b = second;
   token_start_ = between + 1;
-  pos_ = feed + 1;
+  pos_ = next;
   return true;
 }
 
@@ -236,8 +262,8 @@ std::int64_t TokenReader::last_line() {
   assert(stop_ == Stop::kInputEnded);
   count_lines_to(end_);
   // At the end of the input, the last block read is still held.
-  const bool ends_with_feed = end_ != base_ && end_[-1] == '\n';
-  return ends_with_feed ? line_ - 1 : line_;
+  const bool ends_with_line_end = end_ != base_ && (end_[-1] == '\n' || end_[-1] == '\r');
+  return ends_with_line_end ? line_ - 1 : line_;
 }
 
 Scan TokenReader::read_token(std::int32_t& value) {

@@ -152,13 +152,13 @@ class TokenReader {
 
   // Edge-list mode's quick path: reads a line of the held input that holds
   // two numbers of up to nine digits, between them one blank or tab, and
-  // after them a line feed, a carriage return and a line feed, or a blank
-  // or tab before further columns and a line feed; passes over the line and
-  // its line feed. False, with nothing read, for a line of any other form,
-  // which start_line() and the calls after it read.
-  // REQUIRES: at the start of a line, or at the end of the input held.
+  // after them its line end, or a blank or tab before further columns and
+  // its line end; passes over the line and its line end. False, with nothing read, for a line of
+  // any other form, which start_line() and the calls after it read. REQUIRES: at the start of a
+  // line, or at the end of the input held.
   bool read_pair(std::int32_t& a, std::int32_t& b) {
-    assert(pos_ == base_ || pos_ == end_ || pos_[-1] == '\n' || pos_ == after_mark_);
+    assert(pos_ == base_ || pos_ == end_ || pos_[-1] == '\n' || pos_[-1] == '\r' ||
+           pos_ == after_mark_);
     const digits::Digits first = digits::digits_at(pos_);
     const char* const between = pos_ + first.count;
     // '\0' at end_ is neither a blank nor a digit. A number of nine digits
@@ -168,12 +168,12 @@ class TokenReader {
     }
     const digits::Digits second = digits::digits_at(between + 1);
     if (second.count == 0) return false;
-    const char* const feed = pair_line_end(between + 1 + second.count);
-    if (feed == nullptr) return second.count == 8 && read_nine_digit_pair(a, b);
+    const char* const next = pair_line_end(between + 1 + second.count);
+    if (next == nullptr) return second.count == 8 && read_nine_digit_pair(a, b);
     a = digits::value_of(first);
     b = digits::value_of(second);
     token_start_ = between + 1;
-    pos_ = feed + 1;
+    pos_ = next;
     return true;
   }
 
@@ -182,7 +182,8 @@ class TokenReader {
   // before a token; after the first token, on_this_line() tells whether
   // another token follows on its line; after the last token wanted,
   // skip_line() passes over the rest of the line. A line ends at a line
-  // feed; a carriage return is a blank like any other.
+  // feed, a carriage return and a line feed, or a carriage return alone
+  // (as spreadsheets write "CSV (Macintosh)"): is_line_end().
 
   // Moves to the first token of the next line that has one and is not a
   // comment (its first token starts with '#' or '%'); false when the input
@@ -200,12 +201,10 @@ class TokenReader {
     return on_this_line_slowly();
   }
 
-  // Passes over the rest of the line, and its line feed.
+  // Passes over the rest of the line, and its line end.
   void skip_line() {
-    const char* p = pos_;
-    if (*p == '\r') ++p;
-    if (*p == '\n' && p != end_) {
-      pos_ = p + 1;
+    if (const char* const after = past_line_end(pos_)) {
+      pos_ = after;
       return;
     }
     skip_line_slowly();
@@ -217,9 +216,9 @@ class TokenReader {
   // REQUIRES: stop() == Stop::kInputEnded.
   std::int64_t last_line();
 
-  // The line feeds of the input, all read.
+  // The line ends of the input, all read.
   // REQUIRES: stop() == Stop::kInputEnded.
-  std::int64_t line_feeds_read() {
+  std::int64_t line_ends_read() {
     assert(stop_ == Stop::kInputEnded);
     count_lines_to(end_);
     return line_ - 1;
@@ -252,17 +251,26 @@ class TokenReader {
   // read_pair() for numbers of up to nine digits.
   bool read_nine_digit_pair(std::int32_t& a, std::int32_t& b);
 
-  // The line feed that ends a line of read_pair() whose second number ends
-  // at `after`: at once, after a carriage return, or after a blank or tab
-  // and further columns; nullptr for a line of any other form, or one whose
-  // line feed the held input does not hold.
+  // Where the line end at `p` ends: after a line feed, a carriage return
+  // and a line feed, or a carriage return alone; nullptr where `p` holds
+  // none, or a carriage return last in the held input, whose line feed may
+  // follow.
+  const char* past_line_end(const char* p) const {
+    // The '\0' at end_ is no line end.
+    if (*p == '\n') return p + 1;
+    if (*p != '\r' || p + 1 >= end_) return nullptr;
+    return p[1] == '\n' ? p + 2 : p + 1;
+  }
+  // Where the line of read_pair() whose second number ends at `after` ends,
+  // its line end passed over: at once, or after a blank or tab and further
+  // columns; nullptr for a line of any other form, or one whose line end
+  // the held input does not hold.
   const char* pair_line_end(const char* after) const {
-    const char* feed = after;
-    if (*feed == '\r') ++feed;
-    if (*feed == '\n') return feed;
+    if (const char* const past = past_line_end(after)) return past;
     if (*after != ' ' && *after != '\t' && !comma(*after)) return nullptr;
-    return static_cast<const char*>(
-        std::memchr(after, '\n', static_cast<std::size_t>(end_ - after)));
+    const char* p = after;
+    while (p != end_ && *p != '\n' && *p != '\r') ++p;
+    return past_line_end(p);
   }
   // Reads any token, the input arriving piece by piece. A token that is not
   // a number is read to its end, and refused whole.
@@ -294,6 +302,9 @@ class TokenReader {
   // Counts the lines of the held input up to `p`, a place at or after the
   // last one counted.
   void count_lines_to(const char* p);
+  // True when a carriage return ended the held input, counted as a line
+  // end: a line feed that starts the next block is then its own.
+  bool return_last_ = false;
 
   // Keeps the place and the first bytes of the token begun at token_start_
   // and held up to `last`, before the input held moves on.

@@ -83,11 +83,14 @@ std::string reports_of(prieteni::Network net, const Options& options) {
 }
 
 // Every set of at most two cuts of `text` after `skipped` bytes: just after
-// each line feed but the last byte.
+// each line end but the last byte: a line feed, or a carriage return that
+// no line feed follows.
 std::vector<std::vector<std::int64_t>> every_cut(const std::string& text, std::int64_t skipped) {
   std::vector<std::int64_t> places;
   for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-    if (text[i] == '\n') places.push_back(skipped + static_cast<std::int64_t>(i) + 1);
+    if (text[i] == '\n' || (text[i] == '\r' && text[i + 1] != '\n')) {
+      places.push_back(skipped + static_cast<std::int64_t>(i) + 1);
+    }
   }
   std::vector<std::vector<std::int64_t>> cuts = {{}};
   for (std::size_t i = 0; i < places.size(); ++i) {
@@ -140,6 +143,14 @@ TEST(InParts, EveryCutReadsTheNetworkAndItsNotesAsAWholeReading) {
        "2000000 4 2\n1 2\n2 2000000\n2000000 1\n3 2000001\n",
        {1, 5, 0, 0, false}},
       {"an edge list", edges(), "# c\n1 2\n2 3 0.5\n\n3 3\n% c\n3 1\r\n4 1\n", {0, 0, 1, 5, false}},
+      {"an edge list of carriage returns alone",
+       edges(),
+       "# c\r1 2\r2 3 0.5\r\r3 3\r\n% c\r3 1\r4 1",
+       {0, 0, 1, 5, false}},
+      {"a batch file of carriage returns alone",
+       batch(),
+       "4 4 1\r1 2\r2 7\r\r3 4\r4 1\r",
+       {1, 3, 0, 0, false}},
       {"an edge list of given users", edges(3), "1 2\n2 3\n3 4\n4 1\n0 1\n", {3, 3, 0, 0, true}},
       {"CSV, a byte-order mark and column names",
        edges(),
@@ -279,6 +290,32 @@ TEST(InParts, CutsFallJustAfterLineFeedsInEqualShares) {
             text.size() / prieteni::kSmallestPart - 1);
   const File one_line("", std::string(std::size_t{1} << 20, ' ') + "1 2\n");
   EXPECT_TRUE(prieteni::cuts_for(one_line.file(), 4).empty());
+  // Lines ended by a carriage return alone are cut after it; a CR LF is
+  // never cut between its two bytes, wherever they fall.
+  std::string returns;
+  while (returns.size() < (std::size_t{2} << 20)) returns += "123456 7654321 \r";
+  const File macintosh("", returns);
+  for (const std::int64_t cut : prieteni::cuts_for(macintosh.file(), 4)) {
+    EXPECT_EQ(returns[static_cast<std::size_t>(cut) - 1], '\r');
+  }
+  EXPECT_EQ(prieteni::cuts_for(macintosh.file(), 4).size(), 3U);
+  std::string windows;
+  while (windows.size() < (std::size_t{2} << 20)) windows += "12345 7654321 \r\n";
+  const File crlf("", windows);
+  for (const std::int64_t cut : prieteni::cuts_for(crlf.file(), 7)) {
+    EXPECT_EQ(windows[static_cast<std::size_t>(cut) - 1], '\n');
+  }
+  // The return the last byte of a block searched, its line feed the first
+  // of the next: the cut after the line feed.
+  const std::size_t half = std::size_t{1} << 19;
+  std::string across;
+  while (across.size() < half) across += "1 2\n";
+  across += std::string(prieteni::FileRange::kBufferSize - 1, ' ') + "\r\n";
+  while (across.size() < 2 * half) across += "1 2\n";
+  const File split("", across);
+  EXPECT_EQ(prieteni::cuts_for(split.file(), 2),
+            std::vector<std::int64_t>{
+                static_cast<std::int64_t>(half + prieteni::FileRange::kBufferSize + 1)});
 }
 
 TEST(InParts, ThroughTheRunAFileInPartsOrItsFallBackWritesWhatOneThreadDoes) {

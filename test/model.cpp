@@ -67,6 +67,13 @@ struct Token {
   long long column = 0;
 };
 
+// True when a line ends at input[at]: a line feed, or a carriage return no
+// line feed follows (that of a CR LF is the line feed's).
+bool ends_line(const std::string& input, std::size_t at) {
+  return input[at] == '\n' ||
+         (input[at] == '\r' && (at + 1 == input.size() || input[at + 1] != '\n'));
+}
+
 }  // namespace
 
 namespace {
@@ -230,10 +237,12 @@ Expected model_edges(const std::string& whole, long long max_users, const ModelO
   bool data_seen = false;
   for (std::size_t start = 0; start < input.size();) {
     ++line;
-    std::size_t end = input.find('\n', start);
+    // A line ends at a line feed, a CR LF, or a carriage return alone.
+    std::size_t end = input.find_first_of("\r\n", start);
     if (end == std::string::npos) end = input.size();
     const std::string text = input.substr(start, end - start);
     start = end + 1;
+    if (end + 1 < input.size() && input[end] == '\r' && input[end + 1] == '\n') ++start;
     const auto tokens = edge_tokens(text);
     // The banner: line 1, from its first byte.
     if (line == 1 && !text.empty() && text[0] == '%' && tokens[0].first == "%%MatrixMarket") {
@@ -357,7 +366,7 @@ Expected model(const std::string& whole, long long max_users, const ModelOptions
   Token token;  // the last one read
   const auto next_token = [&] {
     for (; at < input.size() && is_separator(input[at]); ++at) {
-      if (input[at] == '\n') {
+      if (ends_line(input, at)) {
         ++line;
         line_start = at + 1;
       }
@@ -396,9 +405,9 @@ Expected model(const std::string& whole, long long max_users, const ModelOptions
     e.err = kInputEnded;
     if (batch && m >= 0) {
       // The line of the input's last byte.
-      long long last_line =
-          1 + static_cast<long long>(std::count(input.begin(), input.end(), '\n'));
-      if (!input.empty() && input.back() == '\n') --last_line;
+      long long last_line = 1;
+      for (std::size_t i = 0; i < input.size(); ++i) last_line += ends_line(input, i) ? 1 : 0;
+      if (!input.empty() && (input.back() == '\n' || input.back() == '\r')) --last_line;
       e.err = batch_ended(last_line, read, counted(m, "relatie anuntata", "relatii anuntate"));
     }
     return e;

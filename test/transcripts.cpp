@@ -173,6 +173,8 @@ std::vector<Transcript> make_batch_refusals() {
       refused("CR LF line ends: the carriage return is no column of the token",
               "2\r\n1\r\n1\r\n1\r\n-\r\n",
               batch_not_a_number(5, 1, "\"-\"", "al doilea utilizator al relatiei 1")),
+      refused("line ends of a carriage return alone, and CR LF after them", "2 1\r1\r\r1\r\n  x\n",
+              batch_not_a_number(5, 3, "\"x\"", "al doilea utilizator al relatiei 1")),
       refused("bytes that are not printable ASCII, quote and backslash escaped",
               "2 1 1\n1 \t a\001\377\"\\\x7f\n",
               batch_not_a_number(2, 5, "\"a\\x01\\xff\\\"\\\\\\x7f\"",
