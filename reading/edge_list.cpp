@@ -82,6 +82,7 @@ Line read_line(TokenReader& reader, Users users) {
     return users.strict && !in_one_to(users.last, counted_as(u, users.first));
   };
   if (!reader.start_line()) return {Scan::kStopped};
+  if (reader.empty_field()) return refused(Refusal::Kind::kEmptyField, Subject::kFirstColumn);
   std::int32_t& a = line.users[0];
   std::int32_t& b = line.users[1];
   if (!read(a, Subject::kFirstColumn)) return line;
@@ -93,6 +94,7 @@ Line read_line(TokenReader& reader, Users users) {
     }
     return refused(Refusal::Kind::kOneNumber, Subject::kFirstColumn);
   }
+  if (reader.empty_field()) return refused(Refusal::Kind::kEmptyField, Subject::kSecondColumn);
   if (!read(b, Subject::kSecondColumn)) return line;
   if (users.strict && a == b) return refused(Refusal::Kind::kSelfPair, Subject::kSecondColumn);
   if (outside(b)) return refused(Refusal::Kind::kOutside, Subject::kSecondColumn);
@@ -230,6 +232,11 @@ EdgesRead read_edge_lines(TokenReader& reader, const Options& options, bool at_s
     const bool quick = !users.strict && reader.read_pair(r[0], r[1]);
     if (!quick) {
       const Line line = read_line(reader, users);
+      if (line.kind == Refusal::Kind::kEmptyField && line.scan == Scan::kRefused) {
+        const Token empty{*reader.empty_field(), "", false};
+        read.refusal = Refusal{line.kind, line.subject, 0, empty, 0};
+        return read;
+      }
       if (line.scan == Scan::kRefused) {
         if (!take_column_names(reader, line, names_may_stand, relations, read)) return read;
         continue;

@@ -26,6 +26,7 @@ struct Refusal {
     kNotCoordinates,    // a Matrix Market banner of anything but coordinates
     kSizeLine,          // a Matrix Market size line of anything but three counts
     kEntriesDiffer,     // --strict: a Matrix Market file's pairs are not its entries
+    kEmptyField,        // edge-list mode: a user's field empty between separators
   };
   // What the token was read as: in batch mode the answer it was given for,
   // in edge-list mode its column.

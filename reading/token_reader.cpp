@@ -174,9 +174,20 @@ bool TokenReader::skip_separators() {
   }
 }
 
+Place TokenReader::place_of(const char* p) {
+  count_lines_to(p);
+  return {line_, held_from_ + (p - base_) - line_start_ + 1};
+}
+
 bool TokenReader::skip_blanks() {
+  commas_passed_ = 0;
   for (;;) {
-    while (*pos_ != '\n' && *pos_ != '\r' && separates(*pos_)) ++pos_;
+    for (; *pos_ != '\n' && *pos_ != '\r' && separates(*pos_); ++pos_) {
+      if (!comma(*pos_)) continue;
+      if (commas_passed_ < 2)
+        comma_places_[static_cast<std::size_t>(commas_passed_)] = place_of(pos_);
+      ++commas_passed_;
+    }
     if (pos_ != end_) return true;
     if (!refill()) return false;
   }
@@ -192,6 +203,7 @@ bool TokenReader::start_line_slowly() {
     } else if (c == '#' || c == '%') {
       skip_line_slowly();
     } else {
+      if (commas_passed_ >= 1) empty_field_ = comma_places_[0];
       return true;
     }
   }
@@ -200,7 +212,9 @@ bool TokenReader::start_line_slowly() {
 bool TokenReader::on_this_line_slowly() {
   // The token read last ends here: kept before the input held moves on.
   keep_token(pos_);
-  return skip_blanks() && *pos_ != '\n' && *pos_ != '\r';
+  if (!skip_blanks() || *pos_ == '\n' || *pos_ == '\r') return false;
+  if (commas_passed_ >= 2) empty_field_ = comma_places_[1];
+  return true;
 }
 
 void TokenReader::skip_line_slowly() {

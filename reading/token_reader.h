@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <istream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,7 @@ class TokenReader {
   // ends or fails first, and then stop() tells why.
   bool start_line() {
     const char c = *pos_;
+    empty_field_.reset();
     if (digits::is_digit(c) || c == '-' || c == '+') return true;
     return start_line_slowly();
   }
@@ -197,9 +199,17 @@ class TokenReader {
   // True when a token follows the last one read on its line; then read()
   // reads it. The quick path: one blank or tab, then no separator.
   bool on_this_line() {
+    empty_field_.reset();
     if ((*pos_ == ' ' || *pos_ == '\t') && !separates(pos_[1]) && pos_ + 1 != end_) return true;
     return on_this_line_slowly();
   }
+
+  // Edge-list mode with commas, after start_line() or on_this_line() found
+  // a token: where the field before it was empty, if it was: a comma or
+  // semicolon at the start of the line, or two with only blanks between
+  // them. CSV writes an empty field so, and the columns after it are not
+  // where they would be. Its place is that of the separator after it.
+  const std::optional<Place>& empty_field() const { return empty_field_; }
 
   // Passes over the rest of the line, and its line end.
   void skip_line() {
@@ -285,9 +295,13 @@ class TokenReader {
   bool start_line_slowly();
   bool on_this_line_slowly();
   void skip_line_slowly();
-  // Moves past blanks other than a line feed; false when the input ends
-  // or fails first.
+  // Moves past separators other than line ends, counting the commas and
+  // semicolons among them (commas_passed_), the place of each of the first
+  // two kept; false when the input ends or fails first.
   bool skip_blanks();
+  // The place in the input of the held byte at `p`, at or after the last
+  // one counted.
+  Place place_of(const char* p);
 
   // Notes why the input gave no bytes: its end, or a read error.
   void note_no_more_input();
@@ -348,6 +362,11 @@ class TokenReader {
   Token kept_;
 
   bool commas_ = false;
+  // Where skip_blanks() last passed over commas or semicolons: how many,
+  // and the places of the first two.
+  int commas_passed_ = 0;
+  std::array<Place, 2> comma_places_{};
+  std::optional<Place> empty_field_;
   // Just after a byte-order mark passed over, the start of the first line.
   const char* after_mark_ = nullptr;
 

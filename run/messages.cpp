@@ -195,6 +195,11 @@ std::string refused(const Refusal& refusal, const Options& options, const Findin
           ": linia de dimensiuni Matrix Market are trei numere intregi de la 0 in sus: "
           "randuri, coloane si perechi";
       break;
+    case Refusal::Kind::kEmptyField:
+      said += ", " + subject_of(refusal) +
+              ", este un camp gol: o virgula sau un punct si virgula la inceputul liniei, sau "
+              "doua fara nimic intre ele; coloanele utilizatorilor se aleg cu --columns A,B";
+      break;
     case Refusal::Kind::kEntriesDiffer:
       said +=
           ", numarul de perechi din linia de dimensiuni Matrix Market, nu este cel al "

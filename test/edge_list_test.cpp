@@ -102,6 +102,8 @@ TEST(EdgeList, CsvMatrixMarketAndRepeatsAsTheyCome) {
        typical, no_warning},
       {"lines ended by a carriage return alone", "1 2\r2 3\r3 1\r3 4\r", edges(2), typical,
        no_warning},
+      {"CSV: a line of separators alone, and empty fields after the users",
+       "1,2,,\n,,\n2,3,\n3,1,,7\n3, 4\n", edges(2), typical, no_warning},
       {"CSV (Macintosh): names, weights, carriage returns alone",
        "from,to,w\r1,2,5\r2,3,1\r3,1,2\r3,4,1", edges(2), typical, header("\"from\", \"to\"")},
       {"every line end, and a comment, mixed", "# c\r1 2\r\n2 3\n\r3 1 0.5\r% c\n3 4\r\n", edges(2),
@@ -219,6 +221,12 @@ TEST(EdgeList, ALineItCannotReadEndsTheRun) {
        "%%MatrixMarket matrix coordinate pattern general\n3 2 1\n1 4\n", strict(edges(1)),
        refusal("3, coloana 3: \"4\", utilizatorul din a doua coloana, nu este printre "
                "utilizatorii de la 1 la 3")},
+      {"an empty CSV field where the second user stands", "source,target,weight\n1,2,3\n2,,5\n",
+       edges(1), prieteni_test::edges_empty_field(3, 3, "a doua")},
+      {"a row index without a name, as data-frame libraries write it",
+       ",source,target\n0,1,2\n1,2,3\n", edges(1), prieteni_test::edges_empty_field(1, 1, "prima")},
+      {"a field left empty before the first user", "1;2\n  ;3;4\n", edges(1),
+       prieteni_test::edges_empty_field(2, 3, "prima")},
       {"a name in the second column", "1 2\n2 bob\n", edges(1),
        refusal("2, coloana 3: \"bob\", utilizatorul din a doua coloana, nu este un numar intreg "
                "intre -2147483648 si 2147483647")},

@@ -275,6 +275,17 @@ Expected model_edges(const std::string& whole, long long max_users, const ModelO
       entries_token = {tokens[2].first, line, tokens[2].second};
       continue;
     }
+    // CSV's empty fields: a comma or semicolon before the first user, or
+    // two between the users; named at the separator after the field.
+    const auto commas = [&](std::size_t from, std::size_t to) {
+      std::vector<long long> at;
+      for (std::size_t i = from; i < to; ++i) {
+        if (text[i] == ',' || text[i] == ';') at.push_back(static_cast<long long>(i) + 1);
+      }
+      return at;
+    };
+    const auto before_first = commas(0, static_cast<std::size_t>(tokens[0].second) - 1);
+    if (!before_first.empty()) return refuse(edges_empty_field(line, before_first[0], "prima"));
     long long a = 0;
     long long b = 0;
     const auto& [first_text, first_column] = tokens[0];
@@ -297,6 +308,9 @@ Expected model_edges(const std::string& whole, long long max_users, const ModelO
     }
     if (tokens.size() < 2) return refuse(edges_one_number(line, first_column, shown(first_text)));
     const auto& [second_text, second_column] = tokens[1];
+    const auto between = commas(static_cast<std::size_t>(first_column) - 1 + first_text.size(),
+                                static_cast<std::size_t>(second_column) - 1);
+    if (between.size() >= 2) return refuse(edges_empty_field(line, between[1], "a doua"));
     if (!parse(second_text, b)) {
       return refuse(edges_not_a_number(line, second_column, shown(second_text), "a doua"));
     }

@@ -90,6 +90,15 @@ inline std::string edges_one_number(long long line, long long column, const std:
   return edges_refusal(line, column, shown,
                        " este singurul numar al liniei: o relatie are doi utilizatori");
 }
+// ... an empty field where the user of the first or second column stands.
+inline std::string edges_empty_field(long long line, long long column,
+                                     const std::string& column_name) {
+  return edges_refusal(line, column, "\"\"",
+                       ", utilizatorul din " + column_name +
+                           " coloana, este un camp gol: o virgula sau un punct si virgula la "
+                           "inceputul liniei, sau doua fara nimic intre ele; coloanele "
+                           "utilizatorilor se aleg cu --columns A,B");
+}
 // ... with --strict, a user outside `users`, in the first or second column.
 inline std::string edges_outside(long long line, long long column, const std::string& shown,
                                  const std::string& column_name, const std::string& users) {
