@@ -62,42 +62,71 @@ struct Line {
   Refusal::Kind kind = Refusal::Kind::kNotANumber;
   Subject subject = Subject::kFirstColumn;
   Relation users{};  // Scan::kNumber: the line's two users
+  Place empty_at{};  // Refusal::Kind::kEmptyField: the separator that closes it
 };
 
-// Reads the next line with a relation among `users`, a token at a time:
-// any blanks, comments, lines that end early or fail. With --strict,
-// refuses a user outside the users, or paired with himself, at once, where
-// his place is known.
-Line read_line(TokenReader& reader, Users users) {
+// Reads the next line with a relation among `users`, a token at a time,
+// its users in `columns`: any blanks, comments, lines that end early or
+// fail. Commas and semicolons separate fields as CSV does: one at the start
+// of a line, or each after the first between two tokens, closes an empty
+// field; an empty field where a user stands refuses the line, at the
+// separator that closes it. With --strict, refuses a user outside the
+// users, or paired with himself, at once, where his place is known.
+Line read_line(TokenReader& reader, Users users, const std::array<std::int32_t, 2>& columns) {
   Line line;
-  const auto read = [&reader, &line](std::int32_t& value, Subject subject) {
-    line.scan = reader.read(value);
-    line.subject = subject;
-    return line.scan == Scan::kNumber;
-  };
   const auto refused = [&line](Refusal::Kind kind, Subject subject) {
-    return Line{Scan::kRefused, kind, subject, line.users};
+    return Line{Scan::kRefused, kind, subject, line.users, line.empty_at};
   };
   const auto outside = [&users](std::int32_t u) {
     return users.strict && !in_one_to(users.last, counted_as(u, users.first));
   };
+  const auto subject_of = [](std::size_t user) {
+    return user == 0 ? Subject::kFirstColumn : Subject::kSecondColumn;
+  };
   if (!reader.start_line()) return {Scan::kStopped};
-  if (reader.empty_field()) return refused(Refusal::Kind::kEmptyField, Subject::kFirstColumn);
-  std::int32_t& a = line.users[0];
-  std::int32_t& b = line.users[1];
-  if (!read(a, Subject::kFirstColumn)) return line;
-  if (outside(a)) return refused(Refusal::Kind::kOutside, Subject::kFirstColumn);
-  if (!reader.on_this_line()) {
-    // The input failed after the number, or it stands alone on its line.
-    if (reader.stop() != Stop::kNotStopped && reader.stop() != Stop::kInputEnded) {
-      return {Scan::kStopped};
+  const std::int32_t last = std::max(columns[0], columns[1]);
+  // The column of the last token read; the first is after the commas at
+  // the start of the line.
+  std::int32_t column = 0;
+  int read_users = 0;
+  for (bool first = true; read_users < 2; first = false) {
+    if (!first && !reader.on_this_line()) {
+      // The input failed after the number, or the line ends before a
+      // user's column.
+      if (reader.stop() != Stop::kNotStopped && reader.stop() != Stop::kInputEnded) {
+        return {Scan::kStopped};
+      }
+      const bool plain = columns[0] == 1 && columns[1] == 2;
+      return refused(plain ? Refusal::Kind::kOneNumber : Refusal::Kind::kTooFewColumns,
+                     Subject::kFirstColumn);
     }
-    return refused(Refusal::Kind::kOneNumber, Subject::kFirstColumn);
+    // The fields this token's separators close empty, before it.
+    const int empty = first ? reader.commas_passed() : std::max(reader.commas_passed() - 1, 0);
+    for (std::size_t user = 0; user < 2; ++user) {
+      const std::int32_t at = columns[user];
+      if (at > column && at <= column + empty) {
+        line.empty_at = reader.comma_place(first ? at - 1 : at - column);
+        return refused(Refusal::Kind::kEmptyField, subject_of(user));
+      }
+    }
+    column += empty + 1;
+    if (column != columns[0] && column != columns[1]) {
+      // A further column: any token.
+      std::int32_t passed_over = 0;
+      if (reader.read(passed_over) == Scan::kStopped) return {Scan::kStopped};
+      if (column > last) break;
+      continue;
+    }
+    const std::size_t user = column == columns[0] ? 0 : 1;
+    std::int32_t& u = line.users[user];
+    line.scan = reader.read(u);
+    line.subject = subject_of(user);
+    if (line.scan != Scan::kNumber) return line;
+    if (++read_users == 2 && users.strict && line.users[0] == line.users[1]) {
+      return refused(Refusal::Kind::kSelfPair, line.subject);
+    }
+    if (outside(u)) return refused(Refusal::Kind::kOutside, line.subject);
   }
-  if (reader.empty_field()) return refused(Refusal::Kind::kEmptyField, Subject::kSecondColumn);
-  if (!read(b, Subject::kSecondColumn)) return line;
-  if (users.strict && a == b) return refused(Refusal::Kind::kSelfPair, Subject::kSecondColumn);
-  if (outside(b)) return refused(Refusal::Kind::kOutside, Subject::kSecondColumn);
   return line;
 }
 
@@ -226,14 +255,16 @@ EdgesRead read_edge_lines(TokenReader& reader, const Options& options, bool at_s
   relations.users_are(users.last);
   // A first line of column names: where no Matrix Market size line is.
   const bool names_may_stand = at_start && !read.found.matrix;
+  // The quick path reads the first two columns, and refuses nothing.
+  const bool plain = !users.strict && options.columns[0] == 1 && options.columns[1] == 2;
   Relation r{};
   for (;;) {
     // Most lines: two numbers, read whole, by the quick path.
-    const bool quick = !users.strict && reader.read_pair(r[0], r[1]);
+    const bool quick = plain && reader.read_pair(r[0], r[1]);
     if (!quick) {
-      const Line line = read_line(reader, users);
+      const Line line = read_line(reader, users, options.columns);
       if (line.kind == Refusal::Kind::kEmptyField && line.scan == Scan::kRefused) {
-        const Token empty{*reader.empty_field(), "", false};
+        const Token empty{line.empty_at, "", false};
         read.refusal = Refusal{line.kind, line.subject, 0, empty, 0};
         return read;
       }

@@ -27,6 +27,7 @@ struct Refusal {
     kSizeLine,          // a Matrix Market size line of anything but three counts
     kEntriesDiffer,     // --strict: a Matrix Market file's pairs are not its entries
     kEmptyField,        // edge-list mode: a user's field empty between separators
+    kTooFewColumns,     // edge-list mode: a line ends before a user's column (--columns)
   };
   // What the token was read as: in batch mode the answer it was given for,
   // in edge-list mode its column.

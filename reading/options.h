@@ -3,6 +3,7 @@
 #ifndef PRIETENI_READING_OPTIONS_H_
 #define PRIETENI_READING_OPTIONS_H_
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -48,6 +49,9 @@ struct Options {
   std::int32_t k = 0;
   // kEdges: the number of users, when given; otherwise the highest read.
   std::optional<std::int32_t> users;
+  // kEdges: the columns the two users of a line stand in, counted from 1,
+  // different; further columns, before or after them, are passed over.
+  std::array<std::int32_t, 2> columns{1, 2};
   // kBatch, kEdges: the number of the first user, 1 or 0. The program
   // counts user u as its user u - first_user + 1, and names him u.
   std::int32_t first_user = 1;

@@ -184,8 +184,9 @@ bool TokenReader::skip_blanks() {
   for (;;) {
     for (; *pos_ != '\n' && *pos_ != '\r' && separates(*pos_); ++pos_) {
       if (!comma(*pos_)) continue;
-      if (commas_passed_ < 2)
+      if (commas_passed_ < kCommasKept) {
         comma_places_[static_cast<std::size_t>(commas_passed_)] = place_of(pos_);
+      }
       ++commas_passed_;
     }
     if (pos_ != end_) return true;
@@ -203,7 +204,6 @@ bool TokenReader::start_line_slowly() {
     } else if (c == '#' || c == '%') {
       skip_line_slowly();
     } else {
-      if (commas_passed_ >= 1) empty_field_ = comma_places_[0];
       return true;
     }
   }
@@ -212,9 +212,7 @@ bool TokenReader::start_line_slowly() {
 bool TokenReader::on_this_line_slowly() {
   // The token read last ends here: kept before the input held moves on.
   keep_token(pos_);
-  if (!skip_blanks() || *pos_ == '\n' || *pos_ == '\r') return false;
-  if (commas_passed_ >= 2) empty_field_ = comma_places_[1];
-  return true;
+  return skip_blanks() && *pos_ != '\n' && *pos_ != '\r';
 }
 
 void TokenReader::skip_line_slowly() {

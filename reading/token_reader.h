@@ -4,12 +4,12 @@
 #ifndef PRIETENI_READING_TOKEN_READER_H_
 #define PRIETENI_READING_TOKEN_READER_H_
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <istream>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -191,7 +191,7 @@ class TokenReader {
   // ends or fails first, and then stop() tells why.
   bool start_line() {
     const char c = *pos_;
-    empty_field_.reset();
+    commas_passed_ = 0;
     if (digits::is_digit(c) || c == '-' || c == '+') return true;
     return start_line_slowly();
   }
@@ -199,17 +199,22 @@ class TokenReader {
   // True when a token follows the last one read on its line; then read()
   // reads it. The quick path: one blank or tab, then no separator.
   bool on_this_line() {
-    empty_field_.reset();
+    commas_passed_ = 0;
     if ((*pos_ == ' ' || *pos_ == '\t') && !separates(pos_[1]) && pos_ + 1 != end_) return true;
     return on_this_line_slowly();
   }
 
-  // Edge-list mode with commas, after start_line() or on_this_line() found
-  // a token: where the field before it was empty, if it was: a comma or
-  // semicolon at the start of the line, or two with only blanks between
-  // them. CSV writes an empty field so, and the columns after it are not
-  // where they would be. Its place is that of the separator after it.
-  const std::optional<Place>& empty_field() const { return empty_field_; }
+  // Edge-list mode, after start_line() or on_this_line() found a token: the
+  // commas and semicolons passed over before it on its line, as CSV
+  // separates fields. Each after the first, or each at the start of a line,
+  // closes a field left empty.
+  int commas_passed() const { return commas_passed_; }
+  // The place of comma `i` of those, counted from 0; of the last kept
+  // where more were passed over.
+  // REQUIRES: commas_passed() > 0.
+  const Place& comma_place(int i) const {
+    return comma_places_[static_cast<std::size_t>(std::min(i, kCommasKept - 1))];
+  }
 
   // Passes over the rest of the line, and its line end.
   void skip_line() {
@@ -297,7 +302,7 @@ class TokenReader {
   void skip_line_slowly();
   // Moves past separators other than line ends, counting the commas and
   // semicolons among them (commas_passed_), the place of each of the first
-  // two kept; false when the input ends or fails first.
+  // kCommasKept kept; false when the input ends or fails first.
   bool skip_blanks();
   // The place in the input of the held byte at `p`, at or after the last
   // one counted.
@@ -363,10 +368,10 @@ class TokenReader {
 
   bool commas_ = false;
   // Where skip_blanks() last passed over commas or semicolons: how many,
-  // and the places of the first two.
+  // and the places of the first kCommasKept.
+  static constexpr int kCommasKept = 32;
   int commas_passed_ = 0;
-  std::array<Place, 2> comma_places_{};
-  std::optional<Place> empty_field_;
+  std::array<Place, kCommasKept> comma_places_{};
   // Just after a byte-order mark passed over, the start of the first line.
   const char* after_mark_ = nullptr;
 

@@ -2,6 +2,7 @@
 #include "run/command_line.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <charconv>
 #include <cstdint>
@@ -59,6 +60,7 @@ enum class Key {
   kEdges,
   kMinimum,
   kUsers,
+  kColumns,
   kFirstUser,
   kStrict,
   kTable,
@@ -88,6 +90,7 @@ constexpr Spec kSpecs[] = {
     {"-e", "--edges", false, Belongs::kAny, Key::kEdges},
     {"-k", "--min-friends", true, Belongs::kEdges, Key::kMinimum},
     {"", "--users", true, Belongs::kEdges, Key::kUsers},
+    {"", "--columns", true, Belongs::kEdges, Key::kColumns},
     {"", "--first-user", true, Belongs::kFileModes, Key::kFirstUser},
     {"", "--strict", false, Belongs::kFileModes, Key::kStrict},
     {"", "--table", false, Belongs::kFileModes, Key::kTable},
@@ -127,8 +130,26 @@ struct Parsed {
 
 // Takes the value `given` of option `spec`, written `name`; what is wrong
 // with it, if anything.
+// Takes the value `given` of --columns, written `name`: two different
+// column numbers from 1 up, separated by a comma; what is wrong with it, if
+// anything.
+std::optional<Complaint> take_columns(Parsed& parsed, std::string_view name,
+                                      std::string_view given) {
+  const std::size_t comma = given.find(',');
+  std::array<std::int32_t, 2> columns{};
+  const bool numbers = comma != std::string_view::npos &&
+                       whole_number(given.substr(0, comma), columns[0]) &&
+                       whole_number(given.substr(comma + 1), columns[1]);
+  if (!numbers || columns[0] < 1 || columns[1] < 1 || columns[0] == columns[1]) {
+    return Complaint{Complaint::Kind::kColumns, name, given};
+  }
+  parsed.command.options.columns = columns;
+  return std::nullopt;
+}
+
 std::optional<Complaint> take_value(Parsed& parsed, const Spec& spec, std::string_view name,
                                     std::string_view given) {
+  if (spec.key == Key::kColumns) return take_columns(parsed, name, given);
   std::int32_t number = 0;
   if (!whole_number(given, number)) return Complaint{Complaint::Kind::kNotANumber, name, given};
   Options& options = parsed.command.options;
@@ -152,6 +173,7 @@ std::optional<Complaint> take_value(Parsed& parsed, const Spec& spec, std::strin
       options.k = number;
       parsed.minimum_given = true;
       break;
+    case Key::kColumns:  // taken by take_columns()
     case Key::kBatch:
     case Key::kEdges:
     case Key::kStrict:
@@ -161,7 +183,6 @@ std::optional<Complaint> take_value(Parsed& parsed, const Spec& spec, std::strin
     case Key::kSummary:
     case Key::kHelpText:
     case Key::kVersionText:
-      assert(!spec.takes_value);
       break;
   }
   return std::nullopt;
@@ -200,6 +221,7 @@ void take_flag(Parsed& parsed, const Spec& spec) {
       break;
     case Key::kMinimum:
     case Key::kUsers:
+    case Key::kColumns:
     case Key::kFirstUser:
     case Key::kThreads:
     case Key::kPasses:

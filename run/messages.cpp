@@ -43,10 +43,22 @@ std::string users_named(const Options& options, const Findings& found) {
   return from + " la " + std::to_string(*last);
 }
 
+// The users' columns as --columns gives them: "coloanele 2 si 3".
+std::string columns_named(const Options& options) {
+  return "coloanele " + std::to_string(options.columns[0]) + " si " +
+         std::to_string(options.columns[1]);
+}
+
 // What a refused token was read as: in batch mode the answer, "raspunsul
 // pentru primul utilizator al relatiei 3"; in edge-list mode the column,
-// "utilizatorul din prima coloana".
-std::string subject_of(const Refusal& refusal) {
+// "utilizatorul din prima coloana", or, where --columns chose them,
+// "utilizatorul din coloana 3".
+std::string subject_of(const Refusal& refusal, const Options& options) {
+  const bool plain = options.columns[0] == 1 && options.columns[1] == 2;
+  const auto column = [&](std::size_t user, std::string_view which) {
+    if (plain) return "utilizatorul din " + std::string(which) + " coloana";
+    return "utilizatorul din coloana " + std::to_string(options.columns[user]);
+  };
   const auto relation = [&](std::string_view which) {
     return "raspunsul pentru " + std::string(which) + " utilizator al relatiei " +
            std::to_string(refusal.ordinal);
@@ -63,9 +75,9 @@ std::string subject_of(const Refusal& refusal) {
     case Subject::kSecondUser:
       return relation("al doilea");
     case Subject::kFirstColumn:
-      return "utilizatorul din prima coloana";
+      return column(0, "prima");
     case Subject::kSecondColumn:
-      return "utilizatorul din a doua coloana";
+      return column(1, "a doua");
     case Subject::kBanner:
       return "un cuvant al antetului Matrix Market";
     case Subject::kSize:
@@ -163,10 +175,10 @@ std::string refused(const Refusal& refusal, const Options& options, const Findin
   }
   switch (refusal.kind) {
     case Refusal::Kind::kNotANumber:
-      said += ", " + subject_of(refusal) + ", nu este " + std::string(kWholeNumber);
+      said += ", " + subject_of(refusal, options) + ", nu este " + std::string(kWholeNumber);
       break;
     case Refusal::Kind::kSelfPair:
-      said += ", " + subject_of(refusal) +
+      said += ", " + subject_of(refusal, options) +
               ", este chiar primul utilizator al relatiei: un utilizator nu poate fi prieten cu "
               "el insusi";
       break;
@@ -175,7 +187,7 @@ std::string refused(const Refusal& refusal, const Options& options, const Findin
               ": numarul de relatii anuntat este " + std::to_string(refusal.relations);
       break;
     case Refusal::Kind::kOutside:
-      said += ", " + subject_of(refusal) + ", nu este printre utilizatorii " +
+      said += ", " + subject_of(refusal, options) + ", nu este printre utilizatorii " +
               users_named(options, found);
       break;
     case Refusal::Kind::kOneNumber:
@@ -185,7 +197,7 @@ std::string refused(const Refusal& refusal, const Options& options, const Findin
       said += ": relatia 2147483648; o retea are cel mult 2147483647 de relatii";
       break;
     case Refusal::Kind::kNotCoordinates:
-      said += ", " + subject_of(refusal) +
+      said += ", " + subject_of(refusal, options) +
               ", nu descrie o lista de relatii: se citesc fisierele \"matrix coordinate\", "
               "pattern, integer, real sau complex, general, symmetric, skew-symmetric sau "
               "hermitian";
@@ -196,9 +208,13 @@ std::string refused(const Refusal& refusal, const Options& options, const Findin
           "randuri, coloane si perechi";
       break;
     case Refusal::Kind::kEmptyField:
-      said += ", " + subject_of(refusal) +
+      said += ", " + subject_of(refusal, options) +
               ", este un camp gol: o virgula sau un punct si virgula la inceputul liniei, sau "
               "doua fara nimic intre ele; coloanele utilizatorilor se aleg cu --columns A,B";
+      break;
+    case Refusal::Kind::kTooFewColumns:
+      said += " este ultima coloana a liniei: utilizatorii sunt in " + columns_named(options) +
+              " (--columns)";
       break;
     case Refusal::Kind::kEntriesDiffer:
       said +=

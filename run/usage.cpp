@@ -17,9 +17,9 @@ constexpr std::string_view kHelp[] = {
     "Folosire: prieteni",
     "          prieteni -b [--first-user F] [--strict] [--table] [--summary]",
     "                   [--passes N] [-j N] [-q] [FISIER]",
-    "          prieteni -e -k K [--users N] [--first-user F] [--strict] [--table]",
-    "                   [--distinct] [--summary] [--passes N] [-j N] [-q]",
-    "                   [FISIER]",
+    "          prieteni -e -k K [--users N] [--columns A,B] [--first-user F]",
+    "                   [--strict] [--table] [--distinct] [--summary]",
+    "                   [--passes N] [-j N] [-q] [FISIER]",
     "          prieteni -h | --help | --version",
     "",
     "Analizeaza o retea de prietenie. Scrie numarul de prieteni al fiecarui",
@@ -49,6 +49,10 @@ constexpr std::string_view kHelp[] = {
     "                 numarul minim de prieteni, cu --edges",
     "      --users N  numarul de utilizatori, cu --edges, in locul celui mai",
     "                 mare utilizator citit",
+    "      --columns A,B",
+    "                 coloanele in care stau cei doi utilizatori, cu --edges,",
+    "                 numarate de la 1 (implicit 1,2): de exemplu 2,3 pentru un",
+    "                 fisier CSV cu indexul randurilor in prima coloana",
     "      --first-user F",
     "                 primul utilizator: 1 (implicit) sau 0, cand utilizatorii",
     "                 sunt numerotati de la 0; raportul a incepe atunci cu",
@@ -123,6 +127,11 @@ std::string usage_error(const Complaint& complaint) {
       break;
     case Kind::kPasses:
       what = "optiunea " + name + " ia valoarea 1 sau 2, nu " + given;
+      break;
+    case Kind::kColumns:
+      what = "optiunea " + name +
+             " ia doua coloane diferite, numere de la 1 in sus despartite de o virgula, nu " +
+             given;
       break;
     case Kind::kUnknownOption:
       what = "optiune necunoscuta " + given;

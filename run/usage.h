@@ -36,6 +36,7 @@ struct Complaint {
     kFirstUser,            // --first-user takes 0 or 1, not `given`
     kThreads,              // `name` takes a number from 1 up, not `given`
     kPasses,               // --passes takes 1 or 2, not `given`
+    kColumns,              // --columns takes two different columns, not `given`
     kUnknownOption,        // `given` is no option
     kNoValue,              // option `name` takes a value and has none
     kBatchAndEdges,        // --batch and --edges together

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -21,6 +22,7 @@ struct Asked {
   Mode mode = Mode::kDialogue;
   std::int32_t k = 0;
   std::optional<std::int32_t> users;
+  std::array<std::int32_t, 2> columns{1, 2};
   std::int32_t first_user = 1;
   bool strict = false;
   bool table = false;
@@ -83,11 +85,12 @@ TEST(CommandLine, WhatEachCommandLineAsksFor) {
               a.k = 1;
               a.file = "retea.txt";
             })},
-      {{"--edges", "--min-friends=3", "--users", "3"},
+      {{"--edges", "--min-friends=3", "--users", "3", "--columns", "3,1"},
        with(run(Mode::kEdges),
             [](Asked& a) {
               a.k = 3;
               a.users = 3;
+              a.columns = {3, 1};
             })},
       {{"-e", "-k-1", "--first-user", "0", "--table", "--strict"},
        with(run(Mode::kEdges),
@@ -151,6 +154,16 @@ TEST(CommandLine, WhatEachCommandLineAsksFor) {
        complaint(R"(optiunea "--table" merge doar cu "--batch" sau "--edges")")},
       {{"-q"}, complaint(R"(optiunea "-q" merge doar cu "--batch" sau "--edges")")},
       {{"-b", "--passes", "3"}, complaint(R"(optiunea "--passes" ia valoarea 1 sau 2, nu "3")")},
+      {{"-e", "-k", "1", "--columns", "2,2"},
+       complaint(R"(optiunea "--columns" ia doua coloane diferite, numere de la 1 in sus )"
+                 R"(despartite de o virgula, nu "2,2")")},
+      {{"-e", "-k", "1", "--columns=0,1"},
+       complaint(R"(optiunea "--columns" ia doua coloane diferite, numere de la 1 in sus )"
+                 R"(despartite de o virgula, nu "0,1")")},
+      {{"-e", "-k", "1", "--columns", "source"},
+       complaint(R"(optiunea "--columns" ia doua coloane diferite, numere de la 1 in sus )"
+                 R"(despartite de o virgula, nu "source")")},
+      {{"-b", "--columns", "2,3"}, complaint(R"(optiunea "--columns" merge doar cu "--edges")")},
       {{"--passes", "2"},
        complaint(R"(optiunea "--passes" merge doar cu "--batch" sau "--edges")")},
       {{"-e", "-k", "1", "--distinct", "--passes", "2"},
@@ -167,6 +180,7 @@ TEST(CommandLine, WhatEachCommandLineAsksFor) {
     EXPECT_EQ(got.mode, want.mode);
     EXPECT_EQ(got.k, want.k);
     EXPECT_EQ(got.users, want.users);
+    EXPECT_EQ(got.columns, want.columns);
     EXPECT_EQ(got.first_user, want.first_user);
     EXPECT_EQ(got.strict, want.strict);
     EXPECT_EQ(got.table, want.table);
@@ -189,9 +203,9 @@ TEST(CommandLine, TheUsageTextWhole) {
       R"(Folosire: prieteni
           prieteni -b [--first-user F] [--strict] [--table] [--summary]
                    [--passes N] [-j N] [-q] [FISIER]
-          prieteni -e -k K [--users N] [--first-user F] [--strict] [--table]
-                   [--distinct] [--summary] [--passes N] [-j N] [-q]
-                   [FISIER]
+          prieteni -e -k K [--users N] [--columns A,B] [--first-user F]
+                   [--strict] [--table] [--distinct] [--summary]
+                   [--passes N] [-j N] [-q] [FISIER]
           prieteni -h | --help | --version
 
 Analizeaza o retea de prietenie. Scrie numarul de prieteni al fiecarui
@@ -221,6 +235,10 @@ relatie, ca pereche de numere de utilizator.
                  numarul minim de prieteni, cu --edges
       --users N  numarul de utilizatori, cu --edges, in locul celui mai
                  mare utilizator citit
+      --columns A,B
+                 coloanele in care stau cei doi utilizatori, cu --edges,
+                 numarate de la 1 (implicit 1,2): de exemplu 2,3 pentru un
+                 fisier CSV cu indexul randurilor in prima coloana
       --first-user F
                  primul utilizator: 1 (implicit) sau 0, cand utilizatorii
                  sunt numerotati de la 0; raportul a incepe atunci cu

@@ -157,6 +157,64 @@ TEST(EdgeList, CsvMatrixMarketAndRepeatsAsTheyCome) {
   for (const auto& c : cases) expect_read(c.name, c.input, c.options, c.out, c.err);
 }
 
+TEST(EdgeList, UsersInTheColumnsGiven) {
+  // --columns: the users stand in any two columns, counted as CSV counts
+  // its fields, empty ones too; the rest are passed over. Checked by hand:
+  // the model reads the first two columns alone.
+  const auto columns = [](std::int32_t a, std::int32_t b) {
+    Options o = edges(1);
+    o.columns = {a, b};
+    return o;
+  };
+  const auto refusal = [](const std::string& where) {
+    return "\r\nLinia " + where + "; nu se scrie niciun raport.\r\n";
+  };
+  const struct {
+    const char* name;
+    std::string input;
+    Options options;
+    Outcome outcome;
+  } cases[] = {
+      {"a CSV with an unnamed row index, as data-frame libraries write it",
+       ",source,target\n0,1,2\n1,2,3\n2,3,1\n",
+       columns(2, 3),
+       {"a) 2 2 2 \r\nb) 1 2 3 ",
+        "\r\nLinia 1 (\"source\", \"target\") a fost luata drept capul de tabel, cu numele "
+        "coloanelor.\r\n",
+        0}},
+      {"the users last, then first, a name between",
+       "1 x 2\n2 y 3\n",
+       columns(3, 1),
+       {"a) 1 2 1 \r\nb) 1 2 3 ", "", 0}},
+      {"a line that ends before a user's column",
+       "1,2,3\n4,5\n",
+       columns(1, 3),
+       {"",
+        refusal("2, coloana 3: \"5\" este ultima coloana a liniei: utilizatorii sunt in coloanele "
+                "1 si 3 (--columns)"),
+        1}},
+      {"an empty field where a user stands",
+       "a,b,c\n1,,3\n",
+       columns(2, 3),
+       {"",
+        refusal("2, coloana 3: \"\", utilizatorul din coloana 2, este un camp gol: o virgula sau "
+                "un punct si virgula la inceputul liniei, sau doua fara nimic intre ele; "
+                "coloanele utilizatorilor se aleg cu --columns A,B"),
+        1}},
+      {"a word where a user stands",
+       "1;2;3\n4;5;x\n",
+       columns(1, 3),
+       {"",
+        refusal("2, coloana 5: \"x\", utilizatorul din coloana 3, nu este un numar intreg intre "
+                "-2147483648 si 2147483647"),
+        1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    expect_every_way(c.input, c.options, c.outcome);
+  }
+}
+
 TEST(EdgeList, ALineItCannotReadEndsTheRun) {
   const auto refusal = [](const std::string& where) {
     return "\r\nLinia " + where + "; nu se scrie niciun raport.\r\n";
