@@ -192,7 +192,10 @@ FileRange::int_type FileRange::underflow() {
   const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(to_ - next_, kBufferSize));
   const long got = read_at(file_, buf_.get(), wanted, next_);
   if (got < 0) throw std::ios_base::failure("the file cannot be read");
-  if (got == 0) return traits_type::eof();
+  if (got == 0) {
+    cut_short_ = true;  // the file ends before the range
+    return traits_type::eof();
+  }
   next_ += got;
   buf_[static_cast<std::size_t>(got)] = '\0';
   setg(buf_.get(), buf_.get(), buf_.get() + got);
@@ -217,6 +220,17 @@ long read_at(const RegularFile& file, char* buf, std::size_t size, std::int64_t 
     const ssize_t got = pread(file.descriptor, buf, size, static_cast<off_t>(offset));
     if (got >= 0 || errno != EINTR) return static_cast<long>(got);
   }
+#endif
+}
+
+std::int64_t size_of(const RegularFile& file) {
+#ifdef _WIN32
+  static_cast<void>(file);
+  return -1;  // regular_file() gives none on Windows
+#else
+  struct stat status {};
+  if (fstat(file.descriptor, &status) != 0) return -1;
+  return status.st_size;
 #endif
 }
 

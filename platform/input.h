@@ -128,12 +128,14 @@ class FileRange : public BlockInput {
   static constexpr std::size_t kBufferSize = DescriptorInput::kBufferSize;
 
   // Reads bytes [from, to) of `file`; or, once cancelled() is true, asked
-  // before each block, no more: the range then ends there, cut short.
+  // before each block, no more: the range then ends there, cut short. A
+  // file that ends before `to` (it was cut while it was read, or its size
+  // said more than it holds) ends the range there, cut short too.
   // REQUIRES: from <= to.
   FileRange(const RegularFile& file, std::int64_t from, std::int64_t to,
             std::function<bool()> cancelled = {});
 
-  // True when the range ended early, cancelled.
+  // True when the range ended early: cancelled, or the file ended first.
   bool cut_short() const { return cut_short_; }
 
  protected:
@@ -153,6 +155,9 @@ class FileRange : public BlockInput {
 // Reads up to `size` bytes of a regular file at `offset`: how many were
 // read, 0 at its end, -1 on an error.
 long read_at(const RegularFile& file, char* buf, std::size_t size, std::int64_t offset);
+
+// The size of a regular file now; -1 where it cannot be told.
+std::int64_t size_of(const RegularFile& file);
 
 }  // namespace prieteni
 

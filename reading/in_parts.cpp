@@ -259,6 +259,7 @@ std::optional<Reading> read_batch_parts(const Job& job) {
     part = std::move(again_part);
     PartReader source(file, part.from, part.to);
     read_batch_part(source.reader(), job.options, header->n, part);
+    if (source.stopped()) part.complete = false;
   });
   if (!std::all_of(parts.begin(), parts.end(), [](const Part& part) { return part.complete; })) {
     return std::nullopt;
@@ -332,10 +333,11 @@ std::optional<Reading> read_in_parts(const RegularFile& file, const Options& opt
   }
   // What a reading that gives way noted is noted again by the reading whole.
   if (!reading) return std::nullopt;
-  // A file that grew while it was read: a reading whole reads what it holds
-  // now, to its end.
+  // A file that grew or shrank while it was read: a reading whole reads
+  // what it holds now, to its end. (A part that met its end early gave way
+  // already.)
   char byte = 0;
-  if (read_at(file, &byte, 1, file.end) != 0) return std::nullopt;
+  if (read_at(file, &byte, 1, file.end) != 0 || size_of(file) != file.end) return std::nullopt;
   return reading;
 }
 

@@ -75,7 +75,8 @@ class PartReader {
   PartReader(const RegularFile& file, std::int64_t from, std::int64_t to)
       : range_(file, from, to) {}
   TokenReader& reader() { return reader_; }
-  // True when it stopped because a part before it gave way.
+  // True when it stopped before the end of its bytes: a part before it
+  // gave way, or the file ended first.
   bool stopped() const { return range_.cut_short(); }
 
  private:

@@ -361,11 +361,12 @@ TEST(InParts, ThroughTheRunAFileInPartsOrItsFallBackWritesWhatOneThreadDoes) {
   }
 }
 
-TEST(InParts, AFileWhoseSizeSaysOtherwiseReadsAsAWholeReading) {
+TEST(InParts, AFileWhoseSizeChangedIsLeftToAWholeReading) {
   // The size seen at the start is not what the file holds: it grew since,
-  // or says more than there is (a sysfs file says 4096). What lies past
-  // the size is left to a reading whole, which reads to the end; what the
-  // size promises and the file lacks is not read.
+  // or it was cut short while its parts were read (or says more than it
+  // holds: a sysfs file says 4096). Parts read from two versions of a file
+  // are never joined: the reading whole reads what it holds, to its end,
+  // and gives the reports of what it read.
   std::string text;
   for (int h = 0; h < 300000; ++h)
     text += std::to_string(h % 997 + 1) + " " + std::to_string(h % 89 + 2) + "\n";
@@ -374,18 +375,24 @@ TEST(InParts, AFileWhoseSizeSaysOtherwiseReadsAsAWholeReading) {
   const auto size = static_cast<std::int64_t>(text.size());
   prieteni::RegularFile grown = file.file();
   grown.end = static_cast<std::int64_t>(text.find('\n', text.size() / 2)) + 1;
-  prieteni::RegularFile shorter = file.file();
-  shorter.end = size + 100000;
-  const std::string whole = reports_read_whole(text, edges());
-  for (const std::vector<std::int64_t>& cuts :
-       {prieteni::cuts_for(grown, 3), prieteni::cuts_for(shorter, 3)}) {
+  prieteni::RegularFile cut = file.file();
+  cut.end = size + 100000;
+  for (const prieteni::RegularFile& changed : {grown, cut}) {
+    SCOPED_TRACE(changed.end);
+    const std::vector<std::int64_t> cuts = prieteni::cuts_for(changed, 3);
     ASSERT_FALSE(cuts.empty());
+    EXPECT_FALSE(in_parts(changed, edges(), cuts));
   }
-  EXPECT_FALSE(in_parts(grown, edges(), prieteni::cuts_for(grown, 3)));
-  std::optional<prieteni::Reading> reading =
-      in_parts(shorter, edges(), prieteni::cuts_for(shorter, 3));
-  ASSERT_TRUE(reading && reading->net);
-  EXPECT_TRUE(prieteni_test::same_bytes(reports_of(std::move(*reading->net), edges()), whole));
+  // Cut to a third once its parts are known: the second part ends early,
+  // the third finds nothing.
+  const File shrinking("", text);
+  const std::vector<std::int64_t> cuts = prieteni::cuts_for(shrinking.file(), 3);
+  ASSERT_EQ(cuts.size(), 2U);
+  ASSERT_EQ(ftruncate(shrinking.file().descriptor, size / 3), 0);
+  EXPECT_FALSE(in_parts(shrinking.file(), edges(), cuts));
+  // Through the run, read whole: what the file holds now.
+  const prieteni_test::Outcome whole = run_on(text, edges());
+  EXPECT_EQ(whole.status, 0);
 }
 
 TEST(InParts, PartsJoinedHoldNoMoreRelationsThanOneReading) {

@@ -405,4 +405,23 @@ TEST(TokenReader, ReadsAnInputBufferWhereItLiesAsItReadsAStream) {
   EXPECT_GT(tokens, 500);
 }
 
+TEST(FileRange, CutShortWhereTheFileEndsBeforeItsRange) {
+  // A file cut while its parts are read: the range that ends past its end
+  // gives what the file holds, and says it was cut short; one within it
+  // does not.
+  const prieteni_test::TemporaryFile file("1 2\n3 4\n");
+  const int descriptor = open(file.path().c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(descriptor, 0);
+  const prieteni::RegularFile said{descriptor, 0, 100};
+  for (const std::int64_t to : {std::int64_t{8}, std::int64_t{100}}) {
+    SCOPED_TRACE(to);
+    prieteni::FileRange range(said, 4, to);
+    std::string read;
+    for (std::string_view block; !(block = range.next_block()).empty();) read += block;
+    EXPECT_EQ(read, "3 4\n");
+    EXPECT_EQ(range.cut_short(), to > 8);
+  }
+  close(descriptor);
+}
+
 }  // namespace
