@@ -29,16 +29,17 @@ int main(int argc, char* argv[]) {
     if (command.action == prieteni::Command::Action::kRun) {
       // In static storage, where nothing can fail to be allocated.
       static prieteni::DescriptorInput input_buffer;
-      if (!command.file.empty()) {
-        const std::string reason = input_buffer.open(command.file.c_str());
+      if (command.file) {
+        const std::string reason = input_buffer.open(command.file->c_str());
         if (!reason.empty()) {
-          return prieteni::end_early(std::cerr, prieteni::file_not_opened(command.file, reason));
+          return prieteni::end_early(std::cerr, prieteni::file_not_opened(*command.file, reason));
         }
       }
       prieteni::Options options = command.options;
       options.progress = options.progress && prieteni::errors_to_terminal();
       std::istream stream(&input_buffer);
-      status = prieteni::run({stream, &input_buffer, command.file}, std::cout, std::cerr, options);
+      status = prieteni::run({stream, &input_buffer, command.file.value_or("")}, std::cout,
+                             std::cerr, options);
     } else {
       status = prieteni::respond(command, std::cout, std::cerr);
     }

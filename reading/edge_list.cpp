@@ -310,6 +310,7 @@ Distinct keep_distinct(RelationTable& p, std::int32_t n) {
     }
     ++passed_over.repeats;
     if (!in_one_to(n, r[0]) || !in_one_to(n, r[1])) ++passed_over.outside;
+    if (!in_one_to(n, r[0]) && !in_one_to(n, r[1])) ++passed_over.both_outside;
   }
   return passed_over;
 }
@@ -335,6 +336,7 @@ Network edge_network(RelationTable p, std::int32_t n, const Options& options, Fi
     const Distinct passed_over = keep_distinct(p, n);
     found.repeats = passed_over.repeats;
     found.outside.count -= passed_over.outside;
+    found.both_outside -= passed_over.both_outside;
   }
   return Network::from_relations(n, options.k, std::move(p));
 }

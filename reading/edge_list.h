@@ -51,11 +51,12 @@ std::int32_t edge_users(const Options& options, const Findings& found, std::int3
 // `found`.
 Network edge_network(RelationTable p, std::int32_t n, const Options& options, Findings& found);
 
-// The repeats keep_distinct() passed over: all, and those with an end
-// outside the users.
+// The repeats keep_distinct() passed over: all, those with an end outside
+// the users, and those with both.
 struct Distinct {
   std::int64_t repeats = 0;
   std::int64_t outside = 0;
+  std::int64_t both_outside = 0;
 };
 
 // Keeps in `p` each unordered pair of users once, among n users: what it

@@ -208,6 +208,7 @@ std::optional<RelationTable> join_batch(std::vector<Part>& parts, const Options&
       open = false;
     }
     add_left_out(found.outside, part.found.outside, line);
+    found.both_outside += part.found.both_outside;
     found.zero_outside = found.zero_outside || part.found.zero_outside;
     all.append(part.relations.take_held());
     if (part.tail) {
@@ -297,6 +298,7 @@ std::optional<Reading> read_edge_parts(const Job& job) {
   for (Part& part : parts) {
     if (!part.complete || part.relations.size() > most - all.size()) return std::nullopt;
     add_left_out(found.outside, part.found.outside, line);
+    found.both_outside += part.found.both_outside;
     add_left_out(found.self_pairs, part.found.self_pairs, line);
     found.zero_outside = found.zero_outside || part.found.zero_outside;
     highest = std::max(highest, part.highest);

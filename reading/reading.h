@@ -52,6 +52,9 @@ struct Findings {
   LeftOut self_pairs;
   // Whether an end outside was a 0 among users numbered from 1.
   bool zero_outside = false;
+  // Of those, the relations whose ends both lie outside: counted for no
+  // one.
+  std::int64_t both_outside = 0;
   // Batch mode: n and m as read, -1 until they are; the relations read of
   // those announced, for a message when the input ends early.
   std::int64_t declared_users = -1;
@@ -129,12 +132,15 @@ inline auto line_of_last_token(TokenReader& reader) {
   return [&reader]() -> std::int64_t { return reader.last_token().place.line; };
 }
 
-// Notes relation `r`, one of whose users lies outside the users, on line
-// line_of() when it is the first; and whether one is a 0 the input gave
-// among users numbered from 1 (not `from_zero`: `r` is then as given).
+// Notes relation `r`, one of whose users lies outside the n users, on
+// line line_of() when it is the first; whether both do; and whether one is
+// a 0 the input gave among users numbered from 1 (not `from_zero`: `r` is
+// then as given).
 template <typename LineOf>
-void note_outside(Findings& found, const Relation& r, bool from_zero, LineOf line_of) {
+void note_outside(Findings& found, const Relation& r, std::int32_t n, bool from_zero,
+                  LineOf line_of) {
   note(found.outside, line_of);
+  if (!in_one_to(n, r[0]) && !in_one_to(n, r[1])) ++found.both_outside;
   // Among users numbered from 1, a 0 is always outside.
   if (!from_zero && (r[0] == 0 || r[1] == 0)) found.zero_outside = true;
 }
@@ -150,7 +156,7 @@ template <typename LineOf>
                                                  Findings& found, LineOf line_of) {
   if (from_zero) r = {counted_as(r[0], 0), counted_as(r[1], 0)};
   // Numbered from 1, `r` is as the input gave it.
-  if (!in_one_to(n, r[0]) || !in_one_to(n, r[1])) note_outside(found, r, from_zero, line_of);
+  if (!in_one_to(n, r[0]) || !in_one_to(n, r[1])) note_outside(found, r, n, from_zero, line_of);
 }
 
 }  // namespace prieteni

@@ -167,6 +167,7 @@ std::optional<Complaint> take_value(Parsed& parsed, const Spec& spec, std::strin
       options.passes = number == 1 ? Passes::kOne : Passes::kTwo;
       break;
     case Key::kUsers:
+      if (number < 1) return Complaint{Complaint::Kind::kUsers, name, given};
       options.users = number;
       break;
     case Key::kMinimum:
@@ -333,8 +334,9 @@ Command read_command_line(int argc, const char* const argv[]) {
   } else if (parsed.version) {
     command.action = Command::Action::kVersion;
   }
+  // "-" is standard input; an empty name, a file that cannot be opened.
   if (!parsed.operands.empty() && parsed.operands[0] != "-") {
-    command.file = parsed.operands[0];
+    command.file = std::string(parsed.operands[0]);
   }
   return command;
 }

@@ -22,8 +22,8 @@ struct Command {
   };
   Action action = Action::kRun;
   Options options;
-  // The file the network is read from; empty for standard input.
-  std::string file;
+  // The file the network is read from; nothing for standard input.
+  std::optional<std::string> file;
   // kUsageError: what is wrong.
   std::optional<Complaint> complaint;
 };

@@ -2,6 +2,7 @@
 #include "run/messages.h"
 
 #include <cassert>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 
@@ -25,8 +26,9 @@ std::string with_count(std::int64_t count, std::string_view one, std::string_vie
   return said + " " + std::string(many);
 }
 
-// The users, as a message names them: "de la 1 la 4", "de la 0 in sus":
-// in batch mode the n read, in edge-list mode --users, if given.
+// The users, as a message names them: "de la 1 la 4", "de la 1 in sus":
+// in batch mode the n read, in edge-list mode --users, if given; else all
+// a user number may name, to 2147483646 when they are numbered from 0.
 std::string users_named(const Options& options, const Findings& found) {
   const std::int64_t first = options.first_user;
   std::optional<std::int64_t> last;
@@ -38,6 +40,7 @@ std::string users_named(const Options& options, const Findings& found) {
     last = std::int64_t{users_of(*found.matrix)} + first - 1;
   }
   const std::string from = "de la " + std::to_string(first);
+  if (!last && first == 0) last = 2147483646;
   if (!last) return from + " in sus";
   if (*last < first) return "unei retele fara utilizatori";
   return from + " la " + std::to_string(*last);
@@ -296,12 +299,12 @@ std::string_view short_message(Ending::Kind kind) {
 namespace {
 
 // `value` with `decimals` decimals after a comma, as Romanian writes them.
-std::string decimal(double value, int decimals) {
-  std::string said = std::to_string(value);  // "%f": six decimals, a point
-  const std::size_t point = said.find('.');
-  if (point == std::string::npos) return said;
-  said[point] = ',';
-  return said.substr(0, point + 1 + static_cast<std::size_t>(decimals));
+// `value`, 0 or more, rounded half up to two decimals after a comma, as
+// Romanian writes them: 2/3 is "0,67".
+std::string hundredths(double value) {
+  const auto rounded = static_cast<std::int64_t>(std::floor(value * 100 + 0.5));
+  const std::int64_t cents = rounded % 100;
+  return std::to_string(rounded / 100) + (cents < 10 ? ",0" : ",") + std::to_string(cents);
 }
 
 }  // namespace
@@ -315,7 +318,9 @@ std::string summary(const Figures& figures, const Findings& found, const Options
   said += line("  utilizatori", std::to_string(figures.users));
   said += line("  relatii numarate", std::to_string(figures.relations));
   said += line("  relatii cu un utilizator din afara retelei, numarate doar pentru celalalt",
-               std::to_string(found.outside.count));
+               std::to_string(found.outside.count - found.both_outside));
+  said += line("  relatii cu ambii utilizatori din afara retelei, nenumarate",
+               std::to_string(found.both_outside));
   if (options.mode == Mode::kEdges) {
     said += line("  perechi ale unui utilizator cu el insusi, sarite",
                  std::to_string(found.self_pairs.count));
@@ -323,16 +328,18 @@ std::string summary(const Figures& figures, const Findings& found, const Options
   if (options.distinct) said += line("  perechi repetate, sarite", std::to_string(found.repeats));
   said += line("  utilizatori in raportul b", std::to_string(figures.listed));
   std::string most = std::to_string(figures.most);
-  if (figures.most_user > 0) {
+  if (figures.most == 0) {
+    most += " (niciun utilizator nu are prieteni)";
+  } else {
     most += " (utilizatorul " +
             std::to_string(std::int64_t{figures.most_user} - 1 + options.first_user) + ")";
   }
   said += line("  cel mai mare numar de prieteni", most);
   said += line(
       "  numarul mediu de prieteni",
-      decimal(figures.users > 0 ? static_cast<double>(figures.friends) / figures.users : 0, 2));
+      hundredths(figures.users > 0 ? static_cast<double>(figures.friends) / figures.users : 0));
   said += line("  citiri ale intrarii", std::to_string(figures.readings));
-  said += line("  timp", decimal(seconds, 2) + " s");
+  said += line("  timp", hundredths(seconds) + " s");
   return said;
 }
 
@@ -341,6 +348,12 @@ std::string warnings(const Findings& found, const Options& options) {
   if (found.header_line > 0) {
     said += "Linia " + std::to_string(found.header_line) + " (" + found.header_names +
             ") a fost luata drept capul de tabel, cu numele coloanelor." + std::string(kLineBreak);
+  }
+  if (options.mode == Mode::kEdges && found.pairs == 0) {
+    said +=
+        "Atentie: nicio linie nu are o pereche de utilizatori: rapoartele sunt ale unei "
+        "retele fara relatii." +
+        std::string(kLineBreak);
   }
   if (found.matrix && found.matrix->entries != found.pairs) {
     said += "Atentie: fisierul Matrix Market anunta " +

@@ -123,6 +123,7 @@ std::string usage_error(const Complaint& complaint) {
       what = "optiunea " + name + " ia valoarea 0 sau 1, nu " + given;
       break;
     case Kind::kThreads:
+    case Kind::kUsers:
       what = "optiunea " + name + " ia un numar de la 1 in sus, nu " + given;
       break;
     case Kind::kPasses:

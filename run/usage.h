@@ -35,6 +35,7 @@ struct Complaint {
     kNotANumber,           // `given`, the value of option `name`, is no 32-bit whole number
     kFirstUser,            // --first-user takes 0 or 1, not `given`
     kThreads,              // `name` takes a number from 1 up, not `given`
+    kUsers,                // --users takes a number from 1 up, not `given`
     kPasses,               // --passes takes 1 or 2, not `given`
     kColumns,              // --columns takes two different columns, not `given`
     kUnknownOption,        // `given` is no option

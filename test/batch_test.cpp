@@ -202,6 +202,7 @@ TEST(Summary, AfterTheReportsAndTheirWarnings) {
        "  utilizatori: 4\r\n"
        "  relatii numarate: 3\r\n"
        "  relatii cu un utilizator din afara retelei, numarate doar pentru celalalt: 1\r\n"
+       "  relatii cu ambii utilizatori din afara retelei, nenumarate: 0\r\n"
        "  perechi ale unui utilizator cu el insusi, sarite: 1\r\n"
        "  perechi repetate, sarite: 1\r\n"
        "  utilizatori in raportul b: 3\r\n"
@@ -217,9 +218,35 @@ TEST(Summary, AfterTheReportsAndTheirWarnings) {
        "  utilizatori: 3\r\n"
        "  relatii numarate: 2\r\n"
        "  relatii cu un utilizator din afara retelei, numarate doar pentru celalalt: 0\r\n"
+       "  relatii cu ambii utilizatori din afara retelei, nenumarate: 0\r\n"
        "  utilizatori in raportul b: 3\r\n"
        "  cel mai mare numar de prieteni: 2 (utilizatorul 1)\r\n"
        "  numarul mediu de prieteni: 1,33\r\n"
+       "  citiri ale intrarii: 1\r\n"
+       "  timp: T s\r\n"},
+      {"a relation of two users outside, counted for no one", "3 3 1\n1 2\n0 7\n9 -1\n", batch,
+       "a) 1 1 1 \r\nb) 1 2 ",
+       "\r\nAtentie: 2 relatii au un utilizator care nu este printre utilizatorii de la 0 la 2; "
+       "ele se numara doar pentru celalalt utilizator; prima la linia 3.\r\n"
+       "Rezumat\r\n"
+       "  utilizatori: 3\r\n"
+       "  relatii numarate: 3\r\n"
+       "  relatii cu un utilizator din afara retelei, numarate doar pentru celalalt: 1\r\n"
+       "  relatii cu ambii utilizatori din afara retelei, nenumarate: 1\r\n"
+       "  utilizatori in raportul b: 2\r\n"
+       "  cel mai mare numar de prieteni: 1 (utilizatorul 0)\r\n"
+       "  numarul mediu de prieteni: 1,00\r\n"
+       "  citiri ale intrarii: 1\r\n"
+       "  timp: T s\r\n"},
+      {"a mean of two thirds, rounded half up", "3 1 1\n1 2\n", batch, "a) 0 1 1 \r\nb) 1 2 ",
+       "\r\nRezumat\r\n"
+       "  utilizatori: 3\r\n"
+       "  relatii numarate: 1\r\n"
+       "  relatii cu un utilizator din afara retelei, numarate doar pentru celalalt: 0\r\n"
+       "  relatii cu ambii utilizatori din afara retelei, nenumarate: 0\r\n"
+       "  utilizatori in raportul b: 2\r\n"
+       "  cel mai mare numar de prieteni: 1 (utilizatorul 1)\r\n"
+       "  numarul mediu de prieteni: 0,67\r\n"
        "  citiri ale intrarii: 1\r\n"
        "  timp: T s\r\n"},
       {"no users", "0 0 1\n", batch, "a) \r\nb) NU",
@@ -227,8 +254,9 @@ TEST(Summary, AfterTheReportsAndTheirWarnings) {
        "  utilizatori: 0\r\n"
        "  relatii numarate: 0\r\n"
        "  relatii cu un utilizator din afara retelei, numarate doar pentru celalalt: 0\r\n"
+       "  relatii cu ambii utilizatori din afara retelei, nenumarate: 0\r\n"
        "  utilizatori in raportul b: 0\r\n"
-       "  cel mai mare numar de prieteni: 0\r\n"
+       "  cel mai mare numar de prieteni: 0 (niciun utilizator nu are prieteni)\r\n"
        "  numarul mediu de prieteni: 0,00\r\n"
        "  citiri ale intrarii: 1\r\n"
        "  timp: T s\r\n"},

@@ -148,6 +148,10 @@ TEST(CommandLine, WhatEachCommandLineAsksFor) {
       {{"-b", "-j", "0"}, complaint(R"(optiunea "-j" ia un numar de la 1 in sus, nu "0")")},
       {{"-b", "-k", "1"}, complaint(R"(optiunea "-k" merge doar cu "--edges")")},
       {{"--users", "4", "-b"}, complaint(R"(optiunea "--users" merge doar cu "--edges")")},
+      {{"-e", "-k", "1", "--users", "0"},
+       complaint(R"(optiunea "--users" ia un numar de la 1 in sus, nu "0")")},
+      {{"-e", "-k", "1", "--users=-5"},
+       complaint(R"(optiunea "--users" ia un numar de la 1 in sus, nu "-5")")},
       {{"--first-user", "0"},
        complaint(R"(optiunea "--first-user" merge doar cu "--batch" sau "--edges")")},
       {{"--table", "-j", "2"},
@@ -192,7 +196,7 @@ TEST(CommandLine, WhatEachCommandLineAsksFor) {
     EXPECT_EQ(got.distinct, want.distinct);
     EXPECT_EQ(got.summary, want.summary);
     EXPECT_EQ(got.progress, want.progress);
-    EXPECT_EQ(command.file, want.file);
+    EXPECT_EQ(command.file.value_or(""), want.file);
   }
 }
 

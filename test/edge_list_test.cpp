@@ -42,8 +42,10 @@ TEST(EdgeList, FilesAsCollectionsPublishThem) {
       {"CR LF line ends", "1 2\r\n2 3\r\n3 1\r\n3 4\r\n", edges(2), typical, no_warning},
       {"no final line break, blank lines, blanks around", "\n1 2\n\n  2   3  \n3 1\n3 4", edges(2),
        typical, no_warning},
-      {"an empty file", "", edges(1), "a) \r\nb) NU", no_warning},
-      {"comments only", "# nothing\n% at all\n", edges(0), "a) \r\nb) NU", no_warning},
+      {"an empty file, said so", "", edges(1), "a) \r\nb) NU",
+       "\r\n" + prieteni_test::kWarningNoPairs},
+      {"comments only, said so", "# nothing\n% at all\n", edges(0), "a) \r\nb) NU",
+       "\r\n" + prieteni_test::kWarningNoPairs},
       {"a pair repeated and reversed counts again", "1 2\n2 1\n1 2\n", edges(3),
        "a) 3 3 \r\nb) 1 2 ", no_warning},
       {"users numbered from 0, counted from 0", "0 1\n0 2\n1 2\n", from_zero(edges(2)),
@@ -69,10 +71,10 @@ TEST(EdgeList, FilesAsCollectionsPublishThem) {
        edges(1, 3), "a) 1 2 2 \r\nb) 1 3 ",
        "\r\nAtentie: 3 relatii au un utilizator care nu este printre utilizatorii de la 1 la 3; "
        "ele se numara doar pentru celalalt utilizator; prima la linia 1.\r\n"},
-      {"the largest number from 0 is no user", "2147483647 1\n", from_zero(edges(1)),
-       "a) 0 1 \r\nb) NU",
-       "\r\nAtentie: 1 relatie are un utilizator care nu este printre utilizatorii de la 0 in sus; "
-       "ea se numara doar pentru celalalt utilizator; linia 1.\r\n"},
+      {"the largest number from 0 is no user, and the words say why", "2147483647 1\n",
+       from_zero(edges(1)), "a) 0 1 \r\nb) NU",
+       "\r\nAtentie: 1 relatie are un utilizator care nu este printre utilizatorii de la 0 la "
+       "2147483646; ea se numara doar pentru celalalt utilizator; linia 1.\r\n"},
   };
   for (const auto& c : cases) expect_read(c.name, c.input, c.options, c.out, c.err);
 }

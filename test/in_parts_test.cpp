@@ -19,6 +19,8 @@
 
 #include "counting/destination.h"
 #include "reading/cuts.h"
+#include "reading/dialogue_and_batch.h"
+#include "reading/edge_list.h"
 #include "reading/reading.h"
 #include "run/messages.h"
 #include "runner.h"
@@ -76,6 +78,16 @@ std::string reports_read_whole(const std::string& text, const Options& options) 
 std::optional<prieteni::Reading> in_parts(const prieteni::RegularFile& file, const Options& options,
                                           const std::vector<std::int64_t>& cuts) {
   return prieteni::read_in_parts(file, options, cuts, nullptr, SIZE_MAX);
+}
+
+// What reading `text` whole, on one thread, notes.
+Findings found_whole(const std::string& text, const Options& options) {
+  std::istringstream in(text);
+  prieteni::TokenReader reader(in);
+  prieteni::Destination relations;
+  return options.mode == Mode::kEdges
+             ? prieteni::read_edge_list(reader, options, relations).found
+             : prieteni::read_answers(reader, nullptr, options, relations).found;
 }
 
 std::string reports_of(prieteni::Network net, const Options& options) {
@@ -136,6 +148,7 @@ TEST(InParts, EveryCutReadsTheNetworkAndItsNotesAsAWholeReading) {
        "5\r\n6\r\n1\r\n\r\n1 2\r\n  2 3\n\n3 4\n4 5\n5 1\n1 3",
        {}},
       {"ends outside the users", batch(), "4 4 1\n1 2\n2 7\n0 3\n3 4\n", {2, 3, 0, 0, true}},
+      {"both ends outside", batch(), "4 4 1\n1 2\n9 7\n0 -3\n3 4\n", {2, 3, 0, 0, true}},
       {"an end outside across a cut", batch(), "4 3 1\n1\n2 2\n9 3 4\n", {1, 4, 0, 0, false}},
       {"users from 0", batch_from_zero(), "4 3 1\n0 1\n1 4\n2 3\n", {1, 3, 0, 0, false}},
       {"users far apart, kept as grouped ends",
@@ -189,6 +202,7 @@ TEST(InParts, EveryCutReadsTheNetworkAndItsNotesAsAWholeReading) {
         EXPECT_EQ(found.self_pairs.count, c.notes.self_pairs);
         EXPECT_EQ(found.self_pairs.first_line, c.notes.self_pairs_line);
         EXPECT_EQ(found.zero_outside, c.notes.zero_outside);
+        EXPECT_EQ(found.both_outside, found_whole(c.text, c.options).both_outside);
         // Every note a whole reading writes: column names, Matrix Market
         // entries, repeats.
         const std::string said = prieteni::warnings(found, c.options);

@@ -81,6 +81,8 @@ namespace {
 // The users of a network of n users numbered from `first`, as messages
 // name them; `known` false when n is not known before the end.
 std::string users_named(long long first, long long n, bool known) {
+  // Numbered from 0, user 2147483647 would be the 2147483648th.
+  if (!known && first == 0) return "de la 0 la 2147483646";
   if (!known) return "de la " + std::to_string(first) + " in sus";
   if (n <= 0) return "unei retele fara utilizatori";
   return "de la " + std::to_string(first) + " la " + std::to_string(first + n - 1);
@@ -347,6 +349,7 @@ Expected model_edges(const std::string& whole, long long max_users, const ModelO
   write_reports(p, n, options.k, max_users, options, e);
   std::string said;
   if (header_line > 0) said += warning_header(header_line, header_names);
+  if (pairs == 0) said += kWarningNoPairs;
   if (matrix_users >= 0 && entries != pairs) {
     said += warning_entries(entries, entries_token.line, pairs);
   }

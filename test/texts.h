@@ -173,6 +173,10 @@ inline std::string warning_header(long long line, const std::string& names) {
   return "Linia " + std::to_string(line) + " (" + names +
          ") a fost luata drept capul de tabel, cu numele coloanelor.\r\n";
 }
+// ... an edge list without a single pair of users.
+inline const std::string kWarningNoPairs =
+    "Atentie: nicio linie nu are o pereche de utilizatori: rapoartele sunt ale unei retele fara "
+    "relatii.\r\n";
 // A Matrix Market file whose size line, `line`, gives `entries` pairs, of
 // `pairs`.
 inline std::string warning_entries(long long entries, long long line, long long pairs) {
