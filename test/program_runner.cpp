@@ -253,7 +253,18 @@ Finished run_program(const std::vector<std::string>& arguments, const std::strin
   if (!program.launcher.empty()) words.push_back(program.launcher);
   words.push_back(program.path);
   words.insert(words.end(), arguments.begin(), arguments.end());
-  return run_words(words, input, streams, timeout_seconds, limits);
+  Finished done = run_words(words, input, streams, timeout_seconds, limits);
+  // Wine, very rarely, loses a program's standard error: once in some
+  // 5000 runs of a refused batch file, on a new prefix with both
+  // processors busy, exit status 1 and nothing on standard error, the same
+  // outside this runner. The program never ends so: each exit status 1
+  // comes with its message, as the same tests check on the native build.
+  // Under a launcher such a run is run again, twice at most.
+  for (int again = 0;
+       again < 2 && !program.launcher.empty() && done.status == 1 && done.err.empty(); ++again) {
+    done = run_words(words, input, streams, timeout_seconds, limits);
+  }
+  return done;
 }
 
 Finished run_shell(const std::string& script, const std::string& zero,
