@@ -12,6 +12,11 @@
 
 namespace {
 
+// What standard error says of a line refused: its place and why, `where`.
+std::string refusal(const std::string& where) {
+  return "\r\nLinia " + where + "; nu se scrie niciun raport.\r\n";
+}
+
 // Reading `input` with `options` writes `out` and `err`, status 0, every
 // way, and so says the model.
 void expect_read(const char* name, const std::string& input, const Options& options,
@@ -168,9 +173,6 @@ TEST(EdgeList, UsersInTheColumnsGiven) {
     o.columns = {a, b};
     return o;
   };
-  const auto refusal = [](const std::string& where) {
-    return "\r\nLinia " + where + "; nu se scrie niciun raport.\r\n";
-  };
   const struct {
     const char* name;
     std::string input;
@@ -218,9 +220,6 @@ TEST(EdgeList, UsersInTheColumnsGiven) {
 }
 
 TEST(EdgeList, ALineItCannotReadEndsTheRun) {
-  const auto refusal = [](const std::string& where) {
-    return "\r\nLinia " + where + "; nu se scrie niciun raport.\r\n";
-  };
   const struct {
     const char* name;
     std::string input;
