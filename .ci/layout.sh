@@ -58,24 +58,30 @@ for file in $files; do
     fi
   done < <(sed -n 's/^#include "\(.*\)"$/\1/p' "$file")
 done
-# The patterns of CONTRIBUTING.md's layout table, a row a line.
-rows=$(sed -n '/^## Layout/,/^## Building/p' CONTRIBUTING.md | grep '^| `' | cut -d'|' -f2)
+# The patterns of CONTRIBUTING.md's layout table: each row's first column
+# holds paths or patterns between backquotes; `firsts` the first of each
+# row, in order.
+mapfile -t rows < <(sed -n '/^## Layout/,/^## Building/p' CONTRIBUTING.md | grep '^| `' | cut -d'|' -f2)
+patterns=()
+firsts=()
+for row in "${rows[@]}"; do
+  mapfile -t in_row < <(grep -o '`[^`]*`' <<<"$row" | tr -d '`')
+  patterns+=("${in_row[@]}")
+  firsts+=("${in_row[0]}")
+done
 for file in $files; do
   matched=0
-  while read -r row; do
-    for pattern in $(grep -o '`[^`]*`' <<<"$row" | tr -d '`'); do
-      # shellcheck disable=SC2254
-      case "$file" in $pattern) matched=1 ;; esac
-    done
-  done <<<"$rows"
+  for pattern in "${patterns[@]}"; do
+    # shellcheck disable=SC2254
+    case "$file" in $pattern) matched=1; break ;; esac
+  done
   if [ "$matched" = 0 ]; then
     echo "layout: $file has no row in CONTRIBUTING.md's layout table"
     faults=$((faults + 1))
   fi
 done
 last=0
-while read -r row; do
-  first=$(grep -o '`[^`]*`' <<<"$row" | head -n 1 | tr -d '`')
+for first in "${firsts[@]}"; do
   stage=$(stage_of "$(room_of "$first")")
   [ "$stage" -ge 0 ] || continue
   if [ "$stage" -lt "$last" ]; then
@@ -83,7 +89,7 @@ while read -r row; do
     faults=$((faults + 1))
   fi
   last=$stage
-done <<<"$rows"
+done
 for arrow in "${!arrows[@]}"; do
   back="${arrow#*>}>${arrow%%>*}"
   if [ -n "${arrows[$back]:-}" ]; then
