@@ -201,11 +201,18 @@ class XzDecoder final : public Decoder {
 #endif
 
 #ifdef PRIETENI_HAVE_ZSTD
-// zstd, a frame after another: the library starts the next frame itself.
+// zstd, a frame after another: the library starts the next frame itself,
+// and passes over skippable frames (pzstd writes one first). Any window the
+// format allows is taken, as far as memory goes (zstd --long=31): one the
+// program cannot hold is memory that runs out, not damage.
 class ZstdDecoder final : public Decoder {
  public:
   ZstdDecoder() : s_(ZSTD_createDStream()) {
     if (s_ == nullptr) throw std::bad_alloc();
+    const ZSTD_bounds window = ZSTD_dParam_getBounds(ZSTD_d_windowLogMax);
+    if (ZSTD_isError(window.error) == 0) {
+      static_cast<void>(ZSTD_DCtx_setParameter(s_, ZSTD_d_windowLogMax, window.upperBound));
+    }
   }
   ~ZstdDecoder() override { ZSTD_freeDStream(s_); }
 
@@ -283,6 +290,11 @@ Format format_of(std::string_view first) {
                   "7zXZ\0"sv))
     return Format::kXz;
   if (starts_with(first, "\x28\xb5\x2f\xfd"sv)) return Format::kZstd;
+  // A skippable frame: 0x184d2a50 to 0x184d2a5f, little-endian.
+  if (first.size() >= 4 && (static_cast<unsigned char>(first[0]) & 0xf0U) == 0x50 &&
+      first.substr(1, 3) == "\x2a\x4d\x18"sv) {
+    return Format::kZstd;
+  }
   return Format::kPlain;
 }
 

@@ -15,7 +15,7 @@ enum class Format {
   kGzip,   // 1f 8b: gzip, pigz, bgzip; several members one after the other
   kBzip2,  // "BZh": bzip2, pbzip2; several streams one after the other
   kXz,     // fd "7zXZ" 00: xz; several streams one after the other
-  kZstd,   // 28 b5 2f fd: zstd; several frames one after the other
+  kZstd,   // 28 b5 2f fd: zstd, or 5? 2a 4d 18: a skippable frame first (pzstd)
 };
 
 // The most first bytes format_of() looks at.

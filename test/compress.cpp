@@ -120,4 +120,34 @@ std::string compressed(const std::string& bytes, prieteni::Format format) {
   failed("compressed: no format");
 }
 
+std::string zstd_as_pzstd_and_long(const std::string& bytes, int window_log) {
+#ifdef PRIETENI_HAVE_ZSTD
+  // A skippable frame of 4 bytes: its magic number and size, little-endian.
+  std::string out("\x50\x2a\x4d\x18\x04\x00\x00\x00pzst", 12);
+  std::string frame(ZSTD_compressBound(bytes.size()) + 64, '\0');
+  ZSTD_CCtx* const context = ZSTD_createCCtx();
+  ZSTD_CCtx_setParameter(context, ZSTD_c_windowLog, window_log);
+  ZSTD_CCtx_setParameter(context, ZSTD_c_enableLongDistanceMatching, 1);
+  ZSTD_inBuffer in{bytes.data(), bytes.size(), 0};
+  ZSTD_outBuffer to{frame.data(), frame.size(), 0};
+  // In pieces, its length not told: the window stays in the frame header.
+  std::size_t left = 0;
+  while (in.pos < in.size) {
+    if (ZSTD_isError(ZSTD_compressStream2(context, &to, &in, ZSTD_e_continue)) != 0) {
+      failed("ZSTD_compressStream2");
+    }
+  }
+  do {
+    left = ZSTD_compressStream2(context, &to, &in, ZSTD_e_end);
+    if (ZSTD_isError(left) != 0) failed("ZSTD_compressStream2");
+  } while (left != 0);
+  ZSTD_freeCCtx(context);
+  return out + frame.substr(0, to.pos);
+#else
+  static_cast<void>(bytes);
+  static_cast<void>(window_log);
+  return {};
+#endif
+}
+
 }  // namespace prieteni_test

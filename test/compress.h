@@ -14,6 +14,12 @@ namespace prieteni_test {
 // REQUIRES: format != Format::kPlain.
 std::string compressed(const std::string& bytes, prieteni::Format format);
 
+// `bytes` as zstd with a window of 2^`window_log` bytes declared and no
+// content size, as a stream of unknown length is written (zstd --long),
+// after a skippable frame, as pzstd writes one first; empty where the
+// tests were built without libzstd.
+std::string zstd_as_pzstd_and_long(const std::string& bytes, int window_log);
+
 // The four formats.
 inline constexpr prieteni::Format kFormats[] = {prieteni::Format::kGzip, prieteni::Format::kBzip2,
                                                 prieteni::Format::kXz, prieteni::Format::kZstd};

@@ -123,6 +123,8 @@ TEST(CompressedInput, KnownByItsWholeMagicNumberAndNothingLess) {
        "7zXZ\0"s,
        Format::kXz},
       {"\x28\xb5\x2f\xfd"s, Format::kZstd},
+      {"\x50\x2a\x4d\x18"s, Format::kZstd},
+      {"\x5f\x2a\x4d\x18"s, Format::kZstd},
       // Text that starts as one does, but not with all of it.
       {"BZh x"s, Format::kPlain},
       {"BZh0"s, Format::kPlain},
@@ -132,6 +134,8 @@ TEST(CompressedInput, KnownByItsWholeMagicNumberAndNothingLess) {
        "7zXZ"s,
        Format::kPlain},
       {"\x28\xb5\x2f"s, Format::kPlain},
+      {"\x60\x2a\x4d\x18"s, Format::kPlain},
+      {"\x50\x2a\x4d"s, Format::kPlain},
       {"1 2\n"s, Format::kPlain},
       {""s, Format::kPlain},
   };
@@ -148,6 +152,22 @@ TEST(CompressedInput, KnownByItsWholeMagicNumberAndNothingLess) {
       run.err,
       "\r\nLinia 1 (\"BZh\", \"x\") a fost luata drept capul de tabel, cu numele coloanelor.\r\n");
   EXPECT_EQ(run.status, 0);
+}
+
+TEST(CompressedInput, ZstdAsPzstdWritesItAndWithAnyWindow) {
+  // A skippable frame first, then a frame whose window (2^30 bytes, as
+  // zstd --long=30 declares it) is larger than the library takes by
+  // default: read as the text it holds.
+  const std::string network = large_network();
+  const std::string packed = prieteni_test::zstd_as_pzstd_and_long(network, 30);
+  if (packed.empty() || !prieteni::can_decode(Format::kZstd)) {
+    GTEST_SKIP() << "built without libzstd";
+  }
+  EXPECT_EQ(prieteni::format_of(packed), Format::kZstd);
+  const Decoded got = decode(packed, Format::kZstd, {65536});
+  EXPECT_FALSE(got.failed);
+  EXPECT_FALSE(got.damage);
+  EXPECT_EQ(got.bytes, network);
 }
 
 TEST(CompressedInput, DamageAndAnEarlyEndNamedWhereTheyAre) {
