@@ -419,7 +419,7 @@ TEST(InParts, PartsJoinedHoldNoMoreRelationsThanOneReading) {
   ASSERT_TRUE(file.written());
   const std::vector<std::int64_t> cuts = prieteni::cuts_for(file.file(), 3);
   ASSERT_EQ(cuts.size(), 2U);
-  for (const std::size_t most : {300000, 299999, 150000}) {
+  for (const std::size_t most : {std::size_t{300000}, std::size_t{299999}, std::size_t{150000}}) {
     SCOPED_TRACE(most);
     prieteni::Destination::TEST_hold_at_most(most);
     const bool read = in_parts(file.file(), edges(), cuts).has_value();

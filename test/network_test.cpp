@@ -158,7 +158,7 @@ TEST(GroupByUser, AsAPlainSortForEverySizeAndWidth) {
     // many as asked for, each sorting buckets through the scratch or
     // dealing them again.
     if (c.relations > 300000) continue;
-    for (const std::size_t threads : {3, 16}) {
+    for (const std::size_t threads : {std::size_t{3}, std::size_t{16}}) {
       EXPECT_EQ(grouped(kept_as_ends(c.n, relations), threads, 1024), plainly)
           << threads << " threads, a small scratch area";
     }
