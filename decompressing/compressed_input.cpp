@@ -1,6 +1,7 @@
 // A compressed input read as its bytes, decoded a block ahead.
 #include "decompressing/compressed_input.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 #include <ios>
@@ -26,17 +27,73 @@ CompressedInput::~CompressedInput() {
 std::optional<Damage> CompressedInput::damage() const {
   bool ended = false;
   meeting_.locked([&] { ended = !threaded_ || finished_; });
-  if (!ended || (end_ != End::kDamaged && end_ != End::kCutShort)) return std::nullopt;
-  return Damage{end_ == End::kDamaged ? Damage::Kind::kDamaged : Damage::Kind::kCutShort, format_,
-                end_offset_};
+  if (!ended || end_ != End::kDamaged) return std::nullopt;
+  return Damage{damage_, format_, end_offset_};
 }
 
 bool CompressedInput::take_input() {
+  if (!rest_.empty()) {
+    in_ = rest_.data();
+    in_end_ = rest_.data() + rest_.size();
+    in_offset_ += static_cast<std::int64_t>(rest_.size());
+    rest_ = {};
+    return true;
+  }
   const std::string_view next = source_.next_block();
   in_ = next.data();
   in_end_ = next.data() + next.size();
   in_offset_ += static_cast<std::int64_t>(next.size());
   return !next.empty();
+}
+
+void CompressedInput::take_at_least(std::size_t count) {
+  if (static_cast<std::size_t>(in_end_ - in_) >= count || source_ended_) return;
+  // What is left first, copied: it may lie in ahead_ itself.
+  std::string held(in_, in_end_);
+  in_ = in_end_;
+  while (held.size() < count) {
+    if (!take_input()) {
+      source_ended_ = true;
+      break;
+    }
+    const auto taken = std::min(count - held.size(), static_cast<std::size_t>(in_end_ - in_));
+    held.append(in_, taken);
+    in_ += taken;
+  }
+  // What is left of the block last taken comes after the bytes held.
+  rest_ = std::string_view(in_, static_cast<std::size_t>(in_end_ - in_));
+  in_offset_ -= static_cast<std::int64_t>(rest_.size());
+  ahead_ = std::move(held);
+  in_ = ahead_.data();
+  in_end_ = ahead_.data() + ahead_.size();
+}
+
+void CompressedInput::damaged(Damage::Kind kind, std::int64_t offset) {
+  end_ = End::kDamaged;
+  damage_ = kind;
+  end_offset_ = offset;
+}
+
+bool CompressedInput::another_member() {
+  take_at_least(kMagicBytes);
+  if (in_ == in_end_) {
+    end_ = End::kFinished;  // nothing after the last member
+    return false;
+  }
+  const std::string_view head(in_, static_cast<std::size_t>(in_end_ - in_));
+  if (format_of(head.substr(0, kMagicBytes)) == format_) return true;
+  // Zero bytes after the last gzip member, to the end.
+  while (format_ == Format::kGzip) {
+    while (in_ != in_end_ && *in_ == '\0') ++in_;
+    if (in_ != in_end_) break;
+    if (!take_input()) {
+      source_ended_ = true;
+      end_ = End::kFinished;
+      return false;
+    }
+  }
+  damaged(Damage::Kind::kTrailingData, offset());
+  return false;
 }
 
 bool CompressedInput::fill(Block& block) {
@@ -56,12 +113,7 @@ bool CompressedInput::fill(Block& block) {
     while (out != out_end) {
       if (in_ == in_end_ && !source_ended_) source_ended_ = !take_input();
       if (between_members_) {
-        // Nothing after the last member: the end of the data. Anything
-        // else must be another member, or is damage.
-        if (in_ == in_end_) {
-          end_ = End::kFinished;
-          break;
-        }
+        if (!another_member()) break;
         decoder_->next_member();
         between_members_ = false;
       }
@@ -69,15 +121,20 @@ bool CompressedInput::fill(Block& block) {
       char* const out_before = out;
       const Decoder::Result result = decoder_->decode(in_, in_end_, out, out_end, source_ended_);
       if (result == Decoder::Result::kDamaged) {
-        end_ = End::kDamaged;
-        end_offset_ = in_offset_ - (in_end_ - in_);
+        damaged(Damage::Kind::kDamaged, offset());
+        break;
+      }
+      if (result == Decoder::Result::kChecksumDiffers ||
+          result == Decoder::Result::kLengthDiffers) {
+        damaged(result == Decoder::Result::kChecksumDiffers ? Damage::Kind::kChecksumDiffers
+                                                            : Damage::Kind::kLengthDiffers,
+                offset() - decoder_->check_back());
         break;
       }
       if (result == Decoder::Result::kEnded) {
         between_members_ = true;
       } else if (in_ == in_before && out == out_before && in_ == in_end_ && source_ended_) {
-        end_ = End::kCutShort;
-        end_offset_ = in_offset_;
+        damaged(Damage::Kind::kCutShort, in_offset_);
         break;
       }
     }
@@ -89,7 +146,7 @@ bool CompressedInput::fill(Block& block) {
   }
   block.size = static_cast<std::size_t>(out - first);
   std::memset(out, 0, kPadding);
-  block.input_bytes = in_offset_ - (in_end_ - in_);
+  block.input_bytes = offset();
   return end_ == End::kNotYet;
 }
 
@@ -149,7 +206,7 @@ CompressedInput::int_type CompressedInput::underflow() {
   }
   // Every block taken: the end of the data, or what stopped it.
   if (end_ == End::kThrown) std::rethrow_exception(thrown_);
-  if (end_ == End::kDamaged || end_ == End::kCutShort) {
+  if (end_ == End::kDamaged) {
     throw std::ios_base::failure("the compressed input is damaged");
   }
   return traits_type::eof();

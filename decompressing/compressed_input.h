@@ -9,6 +9,8 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "decompressing/formats.h"
@@ -20,25 +22,31 @@ namespace prieteni {
 // Why a compressed input could not be read to its end.
 struct Damage {
   enum class Kind {
-    kDamaged,   // bytes the format does not allow
-    kCutShort,  // the input ends inside a member, stream or frame
+    kDamaged,          // bytes the format does not allow
+    kCutShort,         // the input ends inside a member, stream or frame
+    kTrailingData,     // bytes after the last member that start no other
+    kChecksumDiffers,  // a gzip member's CRC is not that of its bytes
+    kLengthDiffers,    // a gzip member's length is not that of its bytes
   };
   Kind kind = Kind::kDamaged;
   Format format = Format::kPlain;
   // The offset of the compressed byte where it was found, from the
-  // input's first byte read.
+  // input's first byte read: the first byte that could not be decoded, the
+  // end of the input, the first byte after the last member, or the first
+  // byte of the check that differs.
   std::int64_t offset = 0;
 };
 
 // The bytes `source` holds compressed in `format`, as blocks of at most
 // kBlockSize bytes, each followed by a '\0' and padding, as every
-// BlockInput. A thread of its own decodes up to kBlocks blocks ahead of the
-// reader; where there is no thread to be had, each block is decoded when it
-// is asked for. Memory: up to kBlocks blocks, 4 MiB, each taken when it is
-// first filled, and the library's own state
-// (zlib some 45 KiB; bzip2 up to 3.7 MiB; xz up to the stream's dictionary,
-// 8 MiB at xz's default level, 64 MiB at -9; zstd up to its window, 8 MiB at
-// its usual levels). The blocks' input_bytes() are compressed bytes.
+// BlockInput. Members, streams or frames follow one another; after the
+// last, zero bytes are passed over in a gzip input, as gzip passes them;
+// anything else that starts no other is damage. A thread of its own decodes up to kBlocks blocks
+// ahead of the reader; where there is no thread to be had, each block is decoded when it is asked
+// for. Memory: up to kBlocks blocks, 4 MiB, each taken when it is first filled, and the library's
+// own state (zlib some 45 KiB; bzip2 up to 3.7 MiB; xz up to the stream's dictionary, 8 MiB at xz's
+// default level, 64 MiB at -9; zstd up to its window, 8 MiB at its usual levels). The blocks'
+// input_bytes() are compressed bytes.
 class CompressedInput final : public BlockInput {
  public:
   static constexpr std::size_t kBlockSize = std::size_t{1} << 20;
@@ -74,13 +82,23 @@ class CompressedInput final : public BlockInput {
     std::int64_t input_bytes = 0;  // the compressed bytes taken to its end
   };
   // How the decoding ended.
-  enum class End { kNotYet, kFinished, kDamaged, kCutShort, kThrown };
+  enum class End { kNotYet, kFinished, kDamaged, kThrown };
 
   // Decodes into `block` up to its size or the end of the data; false once
   // nothing follows it.
   bool fill(Block& block);
   // Takes more of the source; false at its end.
   bool take_input();
+  // Makes the input at hand hold `count` bytes at least, or all there are:
+  // those of the source's next block are copied after what is left.
+  void take_at_least(std::size_t count);
+  // Between members: true when what follows is another; otherwise ends
+  // the decoding, finished or damaged.
+  bool another_member();
+  // Ends the decoding: damaged, `kind`, at `offset`.
+  void damaged(Damage::Kind kind, std::int64_t offset);
+  // The offset of the next input byte to decode.
+  std::int64_t offset() const { return in_offset_ - (in_end_ - in_); }
   // The decoding thread: fills the free blocks in turn until the end.
   void decode_ahead();
 
@@ -95,7 +113,12 @@ class CompressedInput final : public BlockInput {
   bool source_ended_ = false;
   bool between_members_ = false;
   End end_ = End::kNotYet;
-  std::int64_t end_offset_ = 0;  // where it was damaged or cut short
+  Damage::Kind damage_ = Damage::Kind::kDamaged;
+  std::int64_t end_offset_ = 0;  // where it was damaged
+  // take_at_least()'s copy of the input's next bytes, and what is left of
+  // the source's block after them.
+  std::string ahead_;
+  std::string_view rest_;
   std::exception_ptr thrown_;
 
   // Shared by the two sides, under meeting_'s lock.

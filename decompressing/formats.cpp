@@ -2,11 +2,14 @@
 // found it (PRIETENI_HAVE_ISAL or _ZLIB for gzip, _BZIP2, _LZMA, _ZSTD).
 #include "decompressing/formats.h"
 
+#include <algorithm>
 #include <cassert>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 
 #ifdef PRIETENI_HAVE_ISAL
 #include <isa-l/igzip_lib.h>
@@ -72,8 +75,14 @@ class GzipDecoder final : public Decoder {
       case Z_MEM_ERROR:
         throw std::bad_alloc();
       default:
-        return Result::kDamaged;
+        break;
     }
+    // zlib names the check that differs, once it has read its 4 bytes.
+    const std::string_view said = z_.msg != nullptr ? z_.msg : "";
+    check_back_ = 4;
+    if (said == "incorrect data check") return Result::kChecksumDiffers;
+    if (said == "incorrect length check") return Result::kLengthDiffers;
+    return Result::kDamaged;
   }
   void next_member() override { inflateReset(&z_); }
 
@@ -99,9 +108,22 @@ class IsalGzipDecoder final : public Decoder {
     s_->avail_in = static_cast<std::uint32_t>(room(in, in_end));
     s_->next_out = reinterpret_cast<std::uint8_t*>(out);
     s_->avail_out = static_cast<std::uint32_t>(room(out, out_end));
+    if (!header_read_) {
+      // The header read apart: isal_inflate() reads none with an extra
+      // field of some 64 KiB, which gzip allows.
+      const int read = isal_read_gzip_header(s_.get(), &header_);
+      in = reinterpret_cast<const char*>(s_->next_in);
+      if (read == ISAL_END_INPUT) return Result::kGoingOn;
+      if (read != ISAL_DECOMP_OK) return Result::kDamaged;
+      header_read_ = true;
+      s_->crc_flag = ISAL_GZIP_NO_HDR_VER;
+    }
     const int status = isal_inflate(s_.get());
+    const char* const before = in;
     in = reinterpret_cast<const char*>(s_->next_in);
     out = reinterpret_cast<char*>(s_->next_out);
+    keep_last(before, in);
+    if (status == ISAL_INCORRECT_CHECKSUM) return check_that_differs();
     if (status < 0 || status == ISAL_NEED_DICT) return Result::kDamaged;
     return s_->block_state == ISAL_BLOCK_FINISH ? Result::kEnded : Result::kGoingOn;
   }
@@ -110,10 +132,35 @@ class IsalGzipDecoder final : public Decoder {
  private:
   void start() {
     isal_inflate_init(s_.get());
-    s_->crc_flag = ISAL_GZIP;
+    header_ = isal_gzip_header{};  // its fields disregarded
+    header_read_ = false;
+  }
+  // Keeps the last 8 bytes of those taken, [first, last) the latest: the
+  // member's trailer, once it is read.
+  void keep_last(const char* first, const char* last) {
+    for (const char* p = last - std::min<std::ptrdiff_t>(last - first, 8); p != last; ++p) {
+      last_taken_ = last_taken_ << 8 | static_cast<unsigned char>(*p);
+    }
+  }
+  // The check of the trailer just read that differs: ISA-L says one does.
+  // The trailer holds the CRC, then the length, each little-endian.
+  Result check_that_differs() {
+    const auto byte = [this](int i) {  // i-th byte of the trailer
+      return static_cast<std::uint32_t>(last_taken_ >> (8 * (7 - i)) & 0xffU);
+    };
+    const std::uint32_t crc = byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
+    if (crc != s_->crc) {
+      check_back_ = 8;
+      return Result::kChecksumDiffers;
+    }
+    check_back_ = 4;
+    return Result::kLengthDiffers;
   }
   // Some 40 KiB: on the heap.
   std::unique_ptr<inflate_state> s_;
+  isal_gzip_header header_{};
+  bool header_read_ = false;
+  std::uint64_t last_taken_ = 0;  // the last 8 bytes taken, the last lowest
 };
 #endif
 

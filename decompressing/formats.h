@@ -38,9 +38,11 @@ std::string_view formats_decoded();
 class Decoder {
  public:
   enum class Result {
-    kGoingOn,  // more input is wanted, or more room for output
-    kEnded,    // a member, stream or frame ended; another may follow
-    kDamaged,  // the input is not what the format says
+    kGoingOn,          // more input is wanted, or more room for output
+    kEnded,            // a member, stream or frame ended; another may follow
+    kDamaged,          // the input is not what the format says
+    kChecksumDiffers,  // a gzip member's CRC is not that of its bytes
+    kLengthDiffers,    // a gzip member's length is not that of its bytes
   };
 
   Decoder() = default;
@@ -55,6 +57,13 @@ class Decoder {
                         bool last) = 0;
   // Makes ready for a member, stream or frame after the one that ended.
   virtual void next_member() = 0;
+
+  // After kChecksumDiffers or kLengthDiffers: how many bytes before where
+  // `in` stands the check that differs starts.
+  std::ptrdiff_t check_back() const { return check_back_; }
+
+ protected:
+  std::ptrdiff_t check_back_ = 0;
 };
 
 // A decoder of `format`; nothing when this build does not read it.

@@ -159,12 +159,26 @@ std::string damaged(std::string_view name, const Damage& damage) {
   const Named input = input_named(name);
   std::string said = input.name + ", comprimat" + std::string(input.ending) + " cu " +
                      std::string(name_of(damage.format));
-  if (damage.kind == Damage::Kind::kCutShort) {
-    said += ", se termina la octetul " + std::to_string(damage.offset) +
-            ", inainte de sfarsitul datelor comprimate";
-  } else {
-    said += ", este deteriorat" + std::string(input.ending) + ": octetii de la " +
-            std::to_string(damage.offset) + " nu pot fi decomprimati";
+  const std::string at = std::to_string(damage.offset);
+  const std::string damaged_at = ", este deteriorat" + std::string(input.ending) + ": ";
+  switch (damage.kind) {
+    case Damage::Kind::kCutShort:
+      said += ", se termina la octetul " + at + ", inainte de sfarsitul datelor comprimate";
+      break;
+    case Damage::Kind::kDamaged:
+      said += damaged_at + "octetii de la " + at + " nu pot fi decomprimati";
+      break;
+    case Damage::Kind::kTrailingData:
+      said += ", are dupa sfarsitul datelor comprimate, de la octetul " + at +
+              ", octeti care nu sunt comprimati cu " + std::string(name_of(damage.format));
+      break;
+    case Damage::Kind::kChecksumDiffers:
+      said += damaged_at + "suma de control CRC de la octetul " + at +
+              " nu este cea a datelor decomprimate";
+      break;
+    case Damage::Kind::kLengthDiffers:
+      said += damaged_at + "lungimea de la octetul " + at + " nu este cea a datelor decomprimate";
+      break;
   }
   return said + std::string(kNoReport);
 }

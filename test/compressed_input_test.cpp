@@ -193,15 +193,77 @@ TEST(CompressedInput, DamageAndAnEarlyEndNamedWhereTheyAre) {
     const Decoded damaged = decode(changed, format, {4096});
     EXPECT_TRUE(damaged.failed);
     ASSERT_TRUE(damaged.damage);
-    EXPECT_EQ(damaged.damage->kind, Damage::Kind::kDamaged);
+    EXPECT_TRUE(damaged.damage->kind == Damage::Kind::kDamaged ||
+                damaged.damage->kind == Damage::Kind::kChecksumDiffers)
+        << static_cast<int>(damaged.damage->kind);
     EXPECT_GE(damaged.damage->offset, static_cast<std::int64_t>(packed.size() / 2));
     EXPECT_LE(damaged.damage->offset, static_cast<std::int64_t>(packed.size()));
-    // Anything after the last member that starts no other.
+    // Anything after the last member that starts no other: named at its
+    // first byte; xz's library names it where it finds it.
     const Decoded trailing = decode(packed + "trailing text\n", format, {4096});
     EXPECT_TRUE(trailing.failed);
     ASSERT_TRUE(trailing.damage);
-    EXPECT_EQ(trailing.damage->kind, Damage::Kind::kDamaged);
-    EXPECT_GE(trailing.damage->offset, static_cast<std::int64_t>(packed.size()));
+    if (format == Format::kXz) {
+      EXPECT_EQ(trailing.damage->kind, Damage::Kind::kDamaged);
+      EXPECT_GE(trailing.damage->offset, static_cast<std::int64_t>(packed.size()));
+    } else {
+      EXPECT_EQ(trailing.damage->kind, Damage::Kind::kTrailingData);
+      EXPECT_EQ(trailing.damage->offset, static_cast<std::int64_t>(packed.size()));
+      EXPECT_EQ(trailing.bytes, network);
+    }
+  }
+}
+
+TEST(CompressedInput, GzipAsGzipReadsIt) {
+  // An extra field of any length; zero bytes after the last member, passed
+  // over as gzip passes them, however they fall in the pieces; and each
+  // check of a member's trailer named at its own byte.
+  const std::string network = large_network().substr(0, 100000);
+  const std::string packed = compressed(network, Format::kGzip);
+  if (packed.empty() || !prieteni::can_decode(Format::kGzip)) GTEST_SKIP() << "no gzip";
+  // The header's flag FEXTRA, and 65535 bytes of extra field after it.
+  std::string extra = packed;
+  extra[3] = static_cast<char>(extra[3] | 4);
+  extra.insert(10, "\xff\xff" + std::string(65535, 'x'));
+  for (const std::vector<std::size_t>& pieces :
+       {std::vector<std::size_t>{65536}, std::vector<std::size_t>{1, 7, 4096}}) {
+    const Decoded read = decode(extra, Format::kGzip, pieces);
+    EXPECT_FALSE(read.failed);
+    EXPECT_EQ(read.bytes, network);
+    for (const std::size_t zeros : {std::size_t{1}, std::size_t{10}, std::size_t{70000}}) {
+      SCOPED_TRACE(zeros);
+      const Decoded padded = decode(packed + std::string(zeros, '\0'), Format::kGzip, pieces);
+      EXPECT_FALSE(padded.failed);
+      EXPECT_FALSE(padded.damage);
+      EXPECT_EQ(padded.bytes, network);
+    }
+  }
+  // Zeros, then something else: the first byte that is neither.
+  const Decoded after_zeros = decode(packed + std::string(5, '\0') + "x", Format::kGzip, {4096});
+  ASSERT_TRUE(after_zeros.damage);
+  EXPECT_EQ(after_zeros.damage->kind, Damage::Kind::kTrailingData);
+  EXPECT_EQ(after_zeros.damage->offset, static_cast<std::int64_t>(packed.size()) + 5);
+  // The trailer: the CRC in its first 4 bytes, the length in its last 4.
+  const auto size = static_cast<std::int64_t>(packed.size());
+  const struct {
+    std::int64_t changed;
+    Damage::Kind kind;
+    std::int64_t offset;
+  } checks[] = {
+      {size - 8, Damage::Kind::kChecksumDiffers, size - 8},
+      {size - 5, Damage::Kind::kChecksumDiffers, size - 8},
+      {size - 4, Damage::Kind::kLengthDiffers, size - 4},
+      {size - 1, Damage::Kind::kLengthDiffers, size - 4},
+  };
+  for (const auto& c : checks) {
+    SCOPED_TRACE(c.changed);
+    std::string bad = packed;
+    bad[static_cast<std::size_t>(c.changed)] ^= 0x40;
+    const Decoded got = decode(bad, Format::kGzip, {4096});
+    EXPECT_TRUE(got.failed);
+    ASSERT_TRUE(got.damage);
+    EXPECT_EQ(got.damage->kind, c.kind);
+    EXPECT_EQ(got.damage->offset, c.offset);
   }
 }
 

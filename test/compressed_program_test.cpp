@@ -140,8 +140,10 @@ TEST(CompressedProgram, DamageAndAnEarlyEndNamedWithoutAReport) {
     from_file.stdin_path = write_file(folder, "damaged." + kind, changed);
     const Finished damaged = run_program({"-e", "-k", "1"}, "", from_file);
     EXPECT_EQ(damaged.out, "");
+    // Named where it was found: bytes that cannot be decoded, or the check
+    // after them.
     const std::string said =
-        "\r\nIntrarea standard, comprimata cu " + kind + ", este deteriorata: octetii de la ";
+        "\r\nIntrarea standard, comprimata cu " + kind + ", este deteriorata: ";
     EXPECT_EQ(damaged.err.substr(0, as_written(said).size()), as_written(said)) << damaged.err;
     EXPECT_EQ(damaged.status, 1);
   }

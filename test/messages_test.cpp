@@ -44,6 +44,37 @@ TEST(Messages, EachEndingHasAShortMessageOfItsKind) {
   }
 }
 
+TEST(Messages, CompressedInputNamedByWhatIsWrongAndWhere) {
+  using Damage = prieteni::Damage;
+  const prieteni::Findings found;
+  const prieteni::Options batch = prieteni_test::in_mode(prieteni::Mode::kBatch);
+  const auto said = [&](Damage::Kind kind, std::int64_t offset, const char* name) {
+    return prieteni::message(Ending::damaged(Damage{kind, prieteni::Format::kGzip, offset}), found,
+                             batch, name);
+  };
+  const std::string no_report = "; nu se scrie niciun raport.";
+  EXPECT_EQ(said(Damage::Kind::kCutShort, 40, "f.gz"),
+            "Fisierul \"f.gz\", comprimat cu gzip, se termina la octetul 40, inainte de "
+            "sfarsitul datelor comprimate" +
+                no_report);
+  EXPECT_EQ(said(Damage::Kind::kDamaged, 28, ""),
+            "Intrarea standard, comprimata cu gzip, este deteriorata: octetii de la 28 nu pot fi "
+            "decomprimati" +
+                no_report);
+  EXPECT_EQ(said(Damage::Kind::kTrailingData, 34, "f.gz"),
+            "Fisierul \"f.gz\", comprimat cu gzip, are dupa sfarsitul datelor comprimate, de la "
+            "octetul 34, octeti care nu sunt comprimati cu gzip" +
+                no_report);
+  EXPECT_EQ(said(Damage::Kind::kChecksumDiffers, 26, "f.gz"),
+            "Fisierul \"f.gz\", comprimat cu gzip, este deteriorat: suma de control CRC de la "
+            "octetul 26 nu este cea a datelor decomprimate" +
+                no_report);
+  EXPECT_EQ(said(Damage::Kind::kLengthDiffers, 30, ""),
+            "Intrarea standard, comprimata cu gzip, este deteriorata: lungimea de la octetul 30 "
+            "nu este cea a datelor decomprimate" +
+                no_report);
+}
+
 TEST(Messages, AnEndingWithoutDetailsSaysItsShortMessage) {
   const prieteni::Findings found;
   const prieteni::Options dialogue;
