@@ -69,16 +69,21 @@ std::optional<RegularFile> DescriptorInput::regular_file() {
   return std::nullopt;
 #else
   struct stat status {};
-  // Only bytes held by first_bytes(), none taken, may be held.
-  if (gptr() != eback() || ended_ || failed_ || fstat(descriptor_, &status) != 0 ||
+  // Only bytes held by first_bytes(), none taken, may be held: a file
+  // shorter than those it asked for is all held.
+  if (gptr() != eback() || failed_ || fstat(descriptor_, &status) != 0 ||
       !S_ISREG(status.st_mode)) {
     return std::nullopt;
   }
   // A size of 0 says nothing (the files of /proc): such a file is read as a
-  // pipe is, to the end.
+  // pipe is, to the end; unless its end was met at once, where it is empty.
   const off_t after_held = lseek(descriptor_, 0, SEEK_CUR);
-  const off_t start = after_held - (egptr() - gptr());
-  if (after_held < 0 || start >= status.st_size) return std::nullopt;
+  const off_t held = egptr() - gptr();
+  const off_t start = after_held - held;
+  const bool empty = ended_ && held == 0 && start == status.st_size;
+  if (after_held < 0 || start > status.st_size || (start == status.st_size && !empty)) {
+    return std::nullopt;
+  }
   start_ = start;
   return RegularFile{descriptor_, start, status.st_size};
 #endif

@@ -218,10 +218,17 @@ TEST(TwoPassesProgram, OnlyAFileIsReadTwice) {
   EXPECT_EQ(piped.out, "");
   EXPECT_EQ(piped.err, refused);
   EXPECT_EQ(piped.status, 1);
-  // A file redirected to standard input is one.
+  // A file redirected to standard input is one; so are a file shorter
+  // than the bytes that tell its format, and an empty one.
   const Finished redirected = run_program({"-b", "--passes", "2"}, "3 1 1\n1 2\n");
   EXPECT_EQ(redirected.out, "a) 1 1 0 \r\nb) 1 2 ");
   EXPECT_EQ(redirected.status, 0);
+  const Finished short_file = run_program({"-b", "--passes", "2"}, "2 0 1");
+  EXPECT_EQ(short_file.out, "a) 0 0 \r\nb) NU");
+  EXPECT_EQ(short_file.status, 0);
+  const Finished empty = run_program({"-e", "-k", "1", "--passes", "2"}, "");
+  EXPECT_EQ(empty.out, "a) \r\nb) NU");
+  EXPECT_EQ(empty.status, 0);
 }
 
 }  // namespace
