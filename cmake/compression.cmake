@@ -20,7 +20,7 @@ function(prieteni_find_codec name header library what)
     if(NOT "${ARGN}" STREQUAL "TESTS_ONLY")
       target_include_directories(prieteni_core SYSTEM PRIVATE ${PRIETENI_${name}_INCLUDE})
       target_link_libraries(prieteni_core PRIVATE ${PRIETENI_${name}_LIBRARY})
-      set_property(SOURCE decompressing/formats.cpp APPEND PROPERTY
+      set_property(SOURCE decompressing/formats.cpp decompressing/gzip.cpp APPEND PROPERTY
         COMPILE_DEFINITIONS PRIETENI_HAVE_${name})
       message(STATUS "prieteni reads ${name}: ${PRIETENI_${name}_LIBRARY}")
     endif()

@@ -63,6 +63,14 @@ class Decoder {
   std::ptrdiff_t check_back() const { return check_back_; }
 
  protected:
+  // How much of [first, last) a library is handed at once: its counts are
+  // 32-bit.
+  static std::size_t room(const char* first, const char* last) {
+    constexpr std::size_t kMostAtOnce = std::size_t{1} << 30;
+    const auto size = static_cast<std::size_t>(last - first);
+    return size < kMostAtOnce ? size : kMostAtOnce;
+  }
+
   std::ptrdiff_t check_back_ = 0;
 };
 

@@ -51,12 +51,6 @@ std::string message(const Ending& ending, const Findings& found, const Options& 
 // REQUIRES: kind != Ending::Kind::kComplete.
 std::string_view short_message(Ending::Kind kind);
 
-// The summary of a complete run in batch or edge-list mode, --summary: a
-// line for each figure, each ended by the line break. The users are named
-// as the input numbers them; `seconds` is the time the run took.
-std::string summary(const Figures& figures, const Findings& found, const Options& options,
-                    double seconds);
-
 // After a complete run in batch or edge-list mode that left relations out
 // of the counts, in part or whole, a line for each kind, each ended by the
 // line break; nothing when none was.

@@ -47,6 +47,7 @@
 #include "reports.h"
 #include "run/messages.h"
 #include "run/progress.h"
+#include "run/summary.h"
 #include "twice/counts.h"
 #include "twice/read_twice.h"
 #include "writing/output.h"
