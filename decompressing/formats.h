@@ -71,6 +71,10 @@ class Decoder {
     return size < kMostAtOnce ? size : kMostAtOnce;
   }
 
+  // Tells check_back().
+  void set_check_back(std::ptrdiff_t bytes) { check_back_ = bytes; }
+
+ private:
   std::ptrdiff_t check_back_ = 0;
 };
 

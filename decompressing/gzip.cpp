@@ -58,7 +58,7 @@ class GzipDecoder final : public Decoder {
     }
     // zlib names the check that differs, once it has read its 4 bytes.
     const std::string_view said = z_.msg != nullptr ? z_.msg : "";
-    check_back_ = 4;
+    set_check_back(4);
     if (said == "incorrect data check") return Result::kChecksumDiffers;
     if (said == "incorrect length check") return Result::kLengthDiffers;
     return Result::kDamaged;
@@ -129,10 +129,10 @@ class IsalGzipDecoder final : public Decoder {
     };
     const std::uint32_t crc = byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
     if (crc != s_->crc) {
-      check_back_ = 8;
+      set_check_back(8);
       return Result::kChecksumDiffers;
     }
-    check_back_ = 4;
+    set_check_back(4);
     return Result::kLengthDiffers;
   }
   // Some 40 KiB: on the heap.

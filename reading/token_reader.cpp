@@ -42,7 +42,7 @@ std::int64_t line_feeds(const char* first, const char* last) {
 
 void TokenReader::count_lines_to(const char* p) {
   // The line feeds; the last line end, which starts the line of `p`.
-  const std::size_t size = static_cast<std::size_t>(p - counted_to_);
+  const auto size = static_cast<std::size_t>(p - counted_to_);
   std::int64_t ends = line_feeds(counted_to_, p);
   const char* last = nullptr;
   if (ends != 0) {
