@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -54,6 +55,14 @@ bool take(EdgesRead& read, Destination& relations, Relation r, Users users, Toke
   return true;
 }
 
+// The columns the users of a line stand in, counted from 1.
+using Columns = std::array<std::int32_t, 2>;
+
+// What a user of a line, 0 or 1, is read as.
+Subject subject_of_column(std::size_t user) {
+  return user == 0 ? Subject::kFirstColumn : Subject::kSecondColumn;
+}
+
 // How a line read off the quick path turned out: its two users read
 // (Scan::kNumber), the line refused (`kind` and `subject` say why), or no
 // more lines (the reader's stop() says why).
@@ -65,49 +74,73 @@ struct Line {
   Place empty_at{};  // Refusal::Kind::kEmptyField: the separator that closes it
 };
 
+// The fields the separators before the token `reader` found close empty:
+// each comma or semicolon at the start of a line (`first`), each after
+// the first between two tokens.
+int empty_fields_before(const TokenReader& reader, bool first) {
+  return first ? reader.commas_passed() : std::max(reader.commas_passed() - 1, 0);
+}
+
+// The user, 0 or 1, whose column is among the `empty` fields after column
+// `column`; nothing where neither is.
+std::optional<std::size_t> user_in_empty_field(const Columns& columns, std::int32_t column,
+                                               int empty) {
+  for (std::size_t user = 0; user < 2; ++user) {
+    if (columns[user] > column && columns[user] <= column + empty) return user;
+  }
+  return std::nullopt;
+}
+
+// The line `line` of `reader`, which ends before a user's column: refused,
+// or no more lines where the input failed.
+Line line_cut_short(const TokenReader& reader, const Columns& columns, Line line) {
+  if (reader.stop() != Stop::kNotStopped && reader.stop() != Stop::kInputEnded) {
+    return {Scan::kStopped};
+  }
+  const bool plain = columns[0] == 1 && columns[1] == 2;
+  line.scan = Scan::kRefused;
+  line.kind = plain ? Refusal::Kind::kOneNumber : Refusal::Kind::kTooFewColumns;
+  line.subject = Subject::kFirstColumn;
+  return line;
+}
+
+// With --strict, why user `user`, 0 or 1, just read into `line` is
+// refused: outside the users, or the same as the other, once `both` are
+// read; nothing where he is not.
+std::optional<Refusal::Kind> strictly_refused(const Line& line, Users users, std::size_t user,
+                                              bool both) {
+  if (!users.strict) return std::nullopt;
+  if (both && line.users[0] == line.users[1]) return Refusal::Kind::kSelfPair;
+  if (!in_one_to(users.last, counted_as(line.users[user], users.first))) {
+    return Refusal::Kind::kOutside;
+  }
+  return std::nullopt;
+}
+
 // Reads the next line with a relation among `users`, a token at a time,
 // its users in `columns`: any blanks, comments, lines that end early or
-// fail. Commas and semicolons separate fields as CSV does: one at the start
-// of a line, or each after the first between two tokens, closes an empty
-// field; an empty field where a user stands refuses the line, at the
-// separator that closes it. With --strict, refuses a user outside the
-// users, or paired with himself, at once, where his place is known.
-Line read_line(TokenReader& reader, Users users, const std::array<std::int32_t, 2>& columns) {
+// fail. Commas and semicolons separate fields as CSV does
+// (empty_fields_before()); an empty field where a user stands refuses the
+// line, at the separator that closes it. With --strict, refuses a user
+// outside the users, or paired with himself, at once, where his place is
+// known.
+Line read_line(TokenReader& reader, Users users, const Columns& columns) {
   Line line;
   const auto refused = [&line](Refusal::Kind kind, Subject subject) {
     return Line{Scan::kRefused, kind, subject, line.users, line.empty_at};
   };
-  const auto outside = [&users](std::int32_t u) {
-    return users.strict && !in_one_to(users.last, counted_as(u, users.first));
-  };
-  const auto subject_of = [](std::size_t user) {
-    return user == 0 ? Subject::kFirstColumn : Subject::kSecondColumn;
-  };
   if (!reader.start_line()) return {Scan::kStopped};
   const std::int32_t last = std::max(columns[0], columns[1]);
-  // The column of the last token read; the first is after the commas at
-  // the start of the line.
+  // The column of the last token read.
   std::int32_t column = 0;
   int read_users = 0;
   for (bool first = true; read_users < 2; first = false) {
-    if (!first && !reader.on_this_line()) {
-      // The input failed after the number, or the line ends before a
-      // user's column.
-      if (reader.stop() != Stop::kNotStopped && reader.stop() != Stop::kInputEnded) {
-        return {Scan::kStopped};
-      }
-      const bool plain = columns[0] == 1 && columns[1] == 2;
-      return refused(plain ? Refusal::Kind::kOneNumber : Refusal::Kind::kTooFewColumns,
-                     Subject::kFirstColumn);
-    }
-    // The fields this token's separators close empty, before it.
-    const int empty = first ? reader.commas_passed() : std::max(reader.commas_passed() - 1, 0);
-    for (std::size_t user = 0; user < 2; ++user) {
-      const std::int32_t at = columns[user];
-      if (at > column && at <= column + empty) {
-        line.empty_at = reader.comma_place(first ? at - 1 : at - column);
-        return refused(Refusal::Kind::kEmptyField, subject_of(user));
-      }
+    if (!first && !reader.on_this_line()) return line_cut_short(reader, columns, line);
+    const int empty = empty_fields_before(reader, first);
+    if (const std::optional<std::size_t> user = user_in_empty_field(columns, column, empty)) {
+      const std::int32_t at = columns[*user];
+      line.empty_at = reader.comma_place(first ? at - 1 : at - column);
+      return refused(Refusal::Kind::kEmptyField, subject_of_column(*user));
     }
     column += empty + 1;
     if (column != columns[0] && column != columns[1]) {
@@ -118,14 +151,12 @@ Line read_line(TokenReader& reader, Users users, const std::array<std::int32_t, 
       continue;
     }
     const std::size_t user = column == columns[0] ? 0 : 1;
-    std::int32_t& u = line.users[user];
-    line.scan = reader.read(u);
-    line.subject = subject_of(user);
+    line.scan = reader.read(line.users[user]);
+    line.subject = subject_of_column(user);
     if (line.scan != Scan::kNumber) return line;
-    if (++read_users == 2 && users.strict && line.users[0] == line.users[1]) {
-      return refused(Refusal::Kind::kSelfPair, line.subject);
+    if (const auto kind = strictly_refused(line, users, user, ++read_users == 2)) {
+      return refused(*kind, line.subject);
     }
-    if (outside(u)) return refused(Refusal::Kind::kOutside, line.subject);
   }
   return line;
 }
@@ -202,6 +233,68 @@ bool read_start(TokenReader& reader, EdgesRead& read) {
   return true;
 }
 
+// A name of a header line as CSV may write it: between double quotes.
+std::string_view unquoted(std::string_view name) {
+  if (name.size() >= 2 && name.front() == '"' && name.back() == '"') {
+    return name.substr(1, name.size() - 2);
+  }
+  return name;
+}
+
+// Reads the header line, the first that is not a comment, where
+// `options.column_names` names columns of it: the columns of `options`,
+// each name put as the column it stands in, counted as read_line() counts
+// them; the line noted in read.found. Nothing when a name is not on the
+// line, with read.refusal set, or when the input has no line.
+std::optional<Columns> read_named_columns(TokenReader& reader, const Options& options,
+                                          EdgesRead& read) {
+  Columns columns = options.columns;
+  for (std::size_t i = 0; i < 2; ++i) {
+    if (!options.column_names[i].empty()) columns[i] = 0;
+  }
+  std::array<std::string, 2> names;  // the two columns' names, as the line has them
+  std::int64_t line = 0;
+  if (!reader.start_line()) return std::nullopt;
+  std::int32_t column = 0;
+  for (bool first = true; first || reader.on_this_line(); first = false) {
+    column += empty_fields_before(reader, first) + 1;
+    std::int32_t unused = 0;
+    if (reader.read(unused) == Scan::kStopped) return std::nullopt;
+    const Token token = reader.last_token();
+    line = token.place.line;
+    for (std::size_t i = 0; i < 2; ++i) {
+      const bool named =
+          columns[i] == 0 && !token.cut && unquoted(token.text) == options.column_names[i];
+      if (named) columns[i] = column;
+      if (named || (names[i].empty() && column == columns[i])) {
+        names[i] = std::string(unquoted(token.text));
+      }
+    }
+  }
+  reader.skip_line();
+  for (std::size_t i = 0; i < 2; ++i) {
+    if (columns[i] != 0) continue;
+    const Token name{Place{line, 1}, options.column_names[i], false};
+    read.refusal = Refusal{Refusal::Kind::kNoSuchColumn, subject_of_column(i), 0, name, 0};
+    return std::nullopt;
+  }
+  read.found.header_line = line;
+  read.found.header_names = quoted(names[0]) + ", " + quoted(names[1]);
+  return columns;
+}
+
+// The users' columns read_edge_lines() reads: where --columns names them,
+// and the input is read from its start, as its header line gives them.
+// Nothing where the header line refused the input, or the input ended
+// first (then read.complete).
+std::optional<Columns> columns_to_read(TokenReader& reader, const Options& options, bool at_start,
+                                       EdgesRead& read) {
+  if (!at_start || !named_columns(options)) return options.columns;
+  std::optional<Columns> named = read_named_columns(reader, options, read);
+  if (!named) read.complete = !read.refusal && reader.stop() == Stop::kInputEnded;
+  return named;
+}
+
 // Reads the rest of a first line whose first column, `first`, is not a
 // number, after `refused`: the names of the columns when the second is not
 // a number either, or there is none; nothing when it is a number.
@@ -222,9 +315,14 @@ std::optional<std::string> column_names(TokenReader& reader, const Line& refused
 // they may stand (at the start of the input, where no Matrix Market size
 // line is: `may_stand`), before any pair or names, and it is one
 // (column_names()), noted in `read`; otherwise refuses it, with
-// read.refusal, and returns false.
+// read.refusal, and returns false: an empty field at the separator that
+// closes it.
 bool take_column_names(TokenReader& reader, const Line& refused, bool may_stand,
                        const Destination& relations, EdgesRead& read) {
+  if (refused.kind == Refusal::Kind::kEmptyField) {
+    read.refusal = Refusal{refused.kind, refused.subject, 0, Token{refused.empty_at, "", false}, 0};
+    return false;
+  }
   const Token first = reader.last_token();
   if (may_stand && read.found.header_line == 0 && relations.size() == 0 &&
       read.found.self_pairs.count == 0) {
@@ -246,6 +344,10 @@ EdgesRead read_edge_lines(TokenReader& reader, const Options& options, bool at_s
   EdgesRead read;
   reader.separate_by_commas();
   if (at_start && !read_start(reader, read)) return read;
+  const std::optional<Columns> found_columns = columns_to_read(reader, options, at_start, read);
+  if (!found_columns) return read;
+  const Columns columns = *found_columns;
+  assert(columns[0] > 0 && columns[1] > 0);
   // Held apart from the relations they could alias; with the users not
   // given, none is above the highest read, or a Matrix Market file's size.
   const Users users{
@@ -256,18 +358,13 @@ EdgesRead read_edge_lines(TokenReader& reader, const Options& options, bool at_s
   // A first line of column names: where no Matrix Market size line is.
   const bool names_may_stand = at_start && !read.found.matrix;
   // The quick path reads the first two columns, and refuses nothing.
-  const bool plain = !users.strict && options.columns[0] == 1 && options.columns[1] == 2;
+  const bool plain = !users.strict && columns[0] == 1 && columns[1] == 2;
   Relation r{};
   for (;;) {
     // Most lines: two numbers, read whole, by the quick path.
     const bool quick = plain && reader.read_pair(r[0], r[1]);
     if (!quick) {
-      const Line line = read_line(reader, users, options.columns);
-      if (line.kind == Refusal::Kind::kEmptyField && line.scan == Scan::kRefused) {
-        const Token empty{line.empty_at, "", false};
-        read.refusal = Refusal{line.kind, line.subject, 0, empty, 0};
-        return read;
-      }
+      const Line line = read_line(reader, users, columns);
       if (line.scan == Scan::kRefused) {
         if (!take_column_names(reader, line, names_may_stand, relations, read)) return read;
         continue;
@@ -285,6 +382,14 @@ EdgesRead read_edge_lines(TokenReader& reader, const Options& options, bool at_s
     }
     if (!quick) reader.skip_line();
   }
+}
+
+std::optional<std::array<std::int32_t, 2>> columns_named(TokenReader& reader,
+                                                         const Options& options) {
+  reader.separate_by_commas();
+  EdgesRead read;
+  if (!read_start(reader, read)) return std::nullopt;
+  return read_named_columns(reader, options, read);
 }
 
 Distinct keep_distinct(RelationTable& p, std::int32_t n) {

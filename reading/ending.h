@@ -28,6 +28,7 @@ struct Refusal {
     kEntriesDiffer,     // --strict: a Matrix Market file's pairs are not its entries
     kEmptyField,        // edge-list mode: a user's field empty between separators
     kTooFewColumns,     // edge-list mode: a line ends before a user's column (--columns)
+    kNoSuchColumn,      // --columns: a name the header line does not have
   };
   // What the token was read as: in batch mode the answer it was given for,
   // in edge-list mode its column.

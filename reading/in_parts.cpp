@@ -277,7 +277,15 @@ std::optional<Reading> read_batch_parts(const Job& job) {
 // Reads an edge list in the parts that start at the cuts.
 std::optional<Reading> read_edge_parts(const Job& job) {
   const RegularFile& file = job.file;
-  const Options& options = job.options;
+  // Columns named by the header line: found before the parts after it
+  // are read, which do not see it.
+  Options options = job.options;
+  if (named_columns(options)) {
+    PartReader start(file, file.start, file.end);
+    const std::optional<std::array<std::int32_t, 2>> named = columns_named(start.reader(), options);
+    if (!named) return std::nullopt;  // named by the reading whole
+    options.columns = *named;
+  }
   std::vector<Part> parts = parts_between(file.start, file.end, job.cuts);
   Together together(job.meter, job.most_held);
   read_together(file, parts, together, [&](TokenReader& reader, Part& part) {

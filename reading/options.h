@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace prieteni {
 
@@ -50,8 +51,13 @@ struct Options {
   // kEdges: the number of users, when given; otherwise the highest read.
   std::optional<std::int32_t> users;
   // kEdges: the columns the two users of a line stand in, counted from 1,
-  // different; further columns, before or after them, are passed over.
+  // different; further columns, before or after them, are passed over. 0
+  // where the column is named, in column_names, until the header line is
+  // read.
   std::array<std::int32_t, 2> columns{1, 2};
+  // kEdges: the names of the users' columns on the input's first line, its
+  // header, where --columns gives names; empty where it gives a number.
+  std::array<std::string, 2> column_names;
   // kBatch, kEdges: the number of the first user, 1 or 0. The program
   // counts user u as its user u - first_user + 1, and names him u.
   std::int32_t first_user = 1;
@@ -76,6 +82,11 @@ struct Options {
   // the reports.
   bool summary = false;
 };
+
+// True when --columns names a column of the header line.
+inline bool named_columns(const Options& options) {
+  return !options.column_names[0].empty() || !options.column_names[1].empty();
+}
 
 }  // namespace prieteni
 

@@ -131,19 +131,25 @@ struct Parsed {
 // Takes the value `given` of option `spec`, written `name`; what is wrong
 // with it, if anything.
 // Takes the value `given` of --columns, written `name`: two different
-// column numbers from 1 up, separated by a comma; what is wrong with it, if
-// anything.
+// columns separated by a comma, each a number from 1 up or a name of the
+// header line; what is wrong with it, if anything.
 std::optional<Complaint> take_columns(Parsed& parsed, std::string_view name,
                                       std::string_view given) {
   const std::size_t comma = given.find(',');
-  std::array<std::int32_t, 2> columns{};
-  const bool numbers = comma != std::string_view::npos &&
-                       whole_number(given.substr(0, comma), columns[0]) &&
-                       whole_number(given.substr(comma + 1), columns[1]);
-  if (!numbers || columns[0] < 1 || columns[1] < 1 || columns[0] == columns[1]) {
-    return Complaint{Complaint::Kind::kColumns, name, given};
+  const Complaint wrong{Complaint::Kind::kColumns, name, given};
+  if (comma == std::string_view::npos) return wrong;
+  const std::array<std::string_view, 2> parts{given.substr(0, comma), given.substr(comma + 1)};
+  Options& options = parsed.command.options;
+  for (std::size_t i = 0; i < 2; ++i) {
+    std::int32_t column = 0;
+    const bool number = whole_number(parts[i], column);
+    if (parts[i].empty() || (number && column < 1) || parts[i].find(',') != parts[i].npos) {
+      return wrong;
+    }
+    options.columns[i] = number ? column : 0;
+    options.column_names[i] = number ? "" : std::string(parts[i]);
   }
-  parsed.command.options.columns = columns;
+  if (parts[0] == parts[1]) return wrong;
   return std::nullopt;
 }
 

@@ -45,10 +45,15 @@ std::string users_named(const Options& options, const Findings& found) {
   return from + " la " + std::to_string(*last);
 }
 
+// User `user`'s column, 0 or 1, as --columns gives it: 3, or "target".
+std::string column_given(const Options& options, std::size_t user) {
+  if (!options.column_names[user].empty()) return quoted(options.column_names[user]);
+  return std::to_string(options.columns[user]);
+}
+
 // The users' columns as --columns gives them: "coloanele 2 si 3".
 std::string columns_named(const Options& options) {
-  return "coloanele " + std::to_string(options.columns[0]) + " si " +
-         std::to_string(options.columns[1]);
+  return "coloanele " + column_given(options, 0) + " si " + column_given(options, 1);
 }
 
 // What a refused token was read as: in batch mode the answer, "raspunsul
@@ -59,7 +64,7 @@ std::string subject_of(const Refusal& refusal, const Options& options) {
   const bool plain = options.columns[0] == 1 && options.columns[1] == 2;
   const auto column = [&](std::size_t user, std::string_view which) {
     if (plain) return "utilizatorul din " + std::string(which) + " coloana";
-    return "utilizatorul din coloana " + std::to_string(options.columns[user]);
+    return "utilizatorul din coloana " + column_given(options, user);
   };
   const auto relation = [&](std::string_view which) {
     return "raspunsul pentru " + std::string(which) + " utilizator al relatiei " +
@@ -185,7 +190,8 @@ std::string damaged(std::string_view name, const Damage& damage) {
 std::string refused(const Refusal& refusal, const Options& options, const Findings& found) {
   const Place& place = refusal.token.place;
   std::string said = "Linia " + std::to_string(place.line);
-  if (refusal.kind != Refusal::Kind::kTooManyRelations) {
+  if (refusal.kind != Refusal::Kind::kTooManyRelations &&
+      refusal.kind != Refusal::Kind::kNoSuchColumn) {
     said += ", coloana " + std::to_string(place.column) + ": " +
             quoted(refusal.token.text, refusal.token.cut);
   }
@@ -231,6 +237,10 @@ std::string refused(const Refusal& refusal, const Options& options, const Findin
     case Refusal::Kind::kTooFewColumns:
       said += " este ultima coloana a liniei: utilizatorii sunt in " + columns_named(options) +
               " (--columns)";
+      break;
+    case Refusal::Kind::kNoSuchColumn:
+      said +=
+          ": capul de tabel nu are o coloana numita " + quoted(refusal.token.text) + " (--columns)";
       break;
     case Refusal::Kind::kEntriesDiffer:
       said +=

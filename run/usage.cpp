@@ -51,8 +51,9 @@ constexpr std::string_view kHelp[] = {
     "                 mare utilizator citit",
     "      --columns A,B",
     "                 coloanele in care stau cei doi utilizatori, cu --edges,",
-    "                 numarate de la 1 (implicit 1,2): de exemplu 2,3 pentru un",
-    "                 fisier CSV cu indexul randurilor in prima coloana",
+    "                 numarate de la 1 (implicit 1,2) sau numite ca in prima",
+    "                 linie: de exemplu 2,3 sau source,target pentru un fisier",
+    "                 CSV cu indexul randurilor in prima coloana",
     "      --first-user F",
     "                 primul utilizator: 1 (implicit) sau 0, cand utilizatorii",
     "                 sunt numerotati de la 0; raportul a incepe atunci cu",
@@ -131,7 +132,8 @@ std::string usage_error(const Complaint& complaint) {
       break;
     case Kind::kColumns:
       what = "optiunea " + name +
-             " ia doua coloane diferite, numere de la 1 in sus despartite de o virgula, nu " +
+             " ia doua coloane diferite, numere de la 1 in sus sau nume din capul de tabel, "
+             "despartite de o virgula, nu " +
              given;
       break;
     case Kind::kUnknownOption:

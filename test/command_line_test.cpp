@@ -23,6 +23,7 @@ struct Asked {
   std::int32_t k = 0;
   std::optional<std::int32_t> users;
   std::array<std::int32_t, 2> columns{1, 2};
+  std::array<std::string, 2> column_names;
   std::int32_t first_user = 1;
   bool strict = false;
   bool table = false;
@@ -159,14 +160,30 @@ TEST(CommandLine, WhatEachCommandLineAsksFor) {
       {{"-q"}, complaint(R"(optiunea "-q" merge doar cu "--batch" sau "--edges")")},
       {{"-b", "--passes", "3"}, complaint(R"(optiunea "--passes" ia valoarea 1 sau 2, nu "3")")},
       {{"-e", "-k", "1", "--columns", "2,2"},
-       complaint(R"(optiunea "--columns" ia doua coloane diferite, numere de la 1 in sus )"
-                 R"(despartite de o virgula, nu "2,2")")},
+       complaint(R"(optiunea "--columns" ia doua coloane diferite, numere de la 1 in sus sau )"
+                 R"(nume din capul de tabel, despartite de o virgula, nu "2,2")")},
       {{"-e", "-k", "1", "--columns=0,1"},
-       complaint(R"(optiunea "--columns" ia doua coloane diferite, numere de la 1 in sus )"
-                 R"(despartite de o virgula, nu "0,1")")},
+       complaint(R"(optiunea "--columns" ia doua coloane diferite, numere de la 1 in sus sau )"
+                 R"(nume din capul de tabel, despartite de o virgula, nu "0,1")")},
+      {{"-e", "-k", "1", "--columns", "target,2"},
+       with(run(Mode::kEdges),
+            [](Asked& a) {
+              a.k = 1;
+              a.columns = {0, 2};
+              a.column_names = {"target", ""};
+            })},
       {{"-e", "-k", "1", "--columns", "source"},
-       complaint(R"(optiunea "--columns" ia doua coloane diferite, numere de la 1 in sus )"
-                 R"(despartite de o virgula, nu "source")")},
+       complaint(R"(optiunea "--columns" ia doua coloane diferite, numere de la 1 in sus sau )"
+                 R"(nume din capul de tabel, despartite de o virgula, nu "source")")},
+      {{"-e", "-k", "1", "--columns", "a,a"},
+       complaint(R"(optiunea "--columns" ia doua coloane diferite, numere de la 1 in sus sau )"
+                 R"(nume din capul de tabel, despartite de o virgula, nu "a,a")")},
+      {{"-e", "-k", "1", "--columns", "a,"},
+       complaint(R"(optiunea "--columns" ia doua coloane diferite, numere de la 1 in sus sau )"
+                 R"(nume din capul de tabel, despartite de o virgula, nu "a,")")},
+      {{"-e", "-k", "1", "--columns", "a,b,c"},
+       complaint(R"(optiunea "--columns" ia doua coloane diferite, numere de la 1 in sus sau )"
+                 R"(nume din capul de tabel, despartite de o virgula, nu "a,b,c")")},
       {{"-b", "--columns", "2,3"}, complaint(R"(optiunea "--columns" merge doar cu "--edges")")},
       {{"--passes", "2"},
        complaint(R"(optiunea "--passes" merge doar cu "--batch" sau "--edges")")},
@@ -185,6 +202,7 @@ TEST(CommandLine, WhatEachCommandLineAsksFor) {
     EXPECT_EQ(got.k, want.k);
     EXPECT_EQ(got.users, want.users);
     EXPECT_EQ(got.columns, want.columns);
+    EXPECT_EQ(got.column_names, want.column_names);
     EXPECT_EQ(got.first_user, want.first_user);
     EXPECT_EQ(got.strict, want.strict);
     EXPECT_EQ(got.table, want.table);
@@ -241,8 +259,9 @@ relatie, ca pereche de numere de utilizator.
                  mare utilizator citit
       --columns A,B
                  coloanele in care stau cei doi utilizatori, cu --edges,
-                 numarate de la 1 (implicit 1,2): de exemplu 2,3 pentru un
-                 fisier CSV cu indexul randurilor in prima coloana
+                 numarate de la 1 (implicit 1,2) sau numite ca in prima
+                 linie: de exemplu 2,3 sau source,target pentru un fisier
+                 CSV cu indexul randurilor in prima coloana
       --first-user F
                  primul utilizator: 1 (implicit) sau 0, cand utilizatorii
                  sunt numerotati de la 0; raportul a incepe atunci cu

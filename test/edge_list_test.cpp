@@ -173,6 +173,16 @@ TEST(EdgeList, UsersInTheColumnsGiven) {
     o.columns = {a, b};
     return o;
   };
+  // Columns named on the header line: "" where the column is a number.
+  const auto named = [](std::string a, std::string b, std::int32_t column = 0) {
+    Options o = edges(1);
+    o.columns = {a.empty() ? column : 0, b.empty() ? column : 0};
+    o.column_names = {std::move(a), std::move(b)};
+    return o;
+  };
+  const std::string note_of_line_1 =
+      "\r\nLinia 1 (\"source\", \"target\") a fost luata drept capul "
+      "de tabel, cu numele coloanelor.\r\n";
   const struct {
     const char* name;
     std::string input;
@@ -186,6 +196,46 @@ TEST(EdgeList, UsersInTheColumnsGiven) {
         "\r\nLinia 1 (\"source\", \"target\") a fost luata drept capul de tabel, cu numele "
         "coloanelor.\r\n",
         0}},
+      {"the same, its columns named",
+       ",source,target\n0,1,2\n1,2,3\n2,3,1\n",
+       named("source", "target"),
+       {"a) 2 2 2 \r\nb) 1 2 3 ", note_of_line_1, 0}},
+      {"named in the other order, quoted as CSV quotes them, after a comment",
+       "# exported\n\"id\";\"target\";\"source\"\n7;2;1\n8;3;2\n",
+       named("source", "target"),
+       {"a) 1 2 1 \r\nb) 1 2 3 ",
+        "\r\nLinia 2 (\"source\", \"target\") a fost luata drept capul de tabel, cu numele "
+        "coloanelor.\r\n",
+        0}},
+      {"a number and a name",
+       "source,b,target\n1,2,3\n",
+       named("", "source", 3),
+       {"a) 1 0 1 \r\nb) 1 3 ",
+        "\r\nLinia 1 (\"target\", \"source\") a fost luata drept capul de tabel, cu numele "
+        "coloanelor.\r\n",
+        0}},
+      {"a name the header line does not have",
+       "source target\n1 2\n",
+       named("source", "to"),
+       {"",
+        "\r\nLinia 1: capul de tabel nu are o coloana numita \"to\" (--columns); nu se scrie "
+        "niciun raport.\r\n",
+        1}},
+      {"a name late: the header line is the first",
+       "1 2\nsource target\n",
+       named("source", "target"),
+       {"",
+        "\r\nLinia 1: capul de tabel nu are o coloana numita \"source\" (--columns); nu se "
+        "scrie niciun raport.\r\n",
+        1}},
+      {"an empty field where a named column's user stands",
+       "id,source,target\n1,,3\n",
+       named("source", "target"),
+       {"",
+        refusal("2, coloana 3: \"\", utilizatorul din coloana \"source\", este un camp gol: o "
+                "virgula sau un punct si virgula la inceputul liniei, sau doua fara nimic intre "
+                "ele; coloanele utilizatorilor se aleg cu --columns A,B"),
+        1}},
       {"the users last, then first, a name between",
        "1 x 2\n2 y 3\n",
        columns(3, 1),

@@ -132,6 +132,9 @@ Options distinct(Options options) {
 }
 
 TEST(InParts, EveryCutReadsTheNetworkAndItsNotesAsAWholeReading) {
+  Options named = edges();
+  named.columns = {0, 0};
+  named.column_names = {"source", "target"};
   const struct {
     const char* name;
     Options options;
@@ -176,6 +179,10 @@ TEST(InParts, EveryCutReadsTheNetworkAndItsNotesAsAWholeReading) {
        "4 2 1\n",
        {0, 0, 1, 6, false},
        58},
+      {"columns named by the header line, which the other parts do not see",
+       named,
+       "idx,target,source\n0,1,2\n1,2,3\n2,3,3\n3,3,1\n",
+       {0, 0, 1, 4, false}},
       {"both directions, --distinct", distinct(edges()), "1 2\n2 1\n2 3\n3 2\n1 2\n4 5\n", {}},
   };
   for (const auto& c : cases) {
