@@ -11,6 +11,7 @@
 #include <string_view>
 #include <utility>
 
+#include "reading/edge_start.h"
 #include "reading/reading.h"
 
 namespace prieteni {
@@ -55,14 +56,6 @@ bool take(EdgesRead& read, Destination& relations, Relation r, Users users, Toke
   return true;
 }
 
-// The columns the users of a line stand in, counted from 1.
-using Columns = std::array<std::int32_t, 2>;
-
-// What a user of a line, 0 or 1, is read as.
-Subject subject_of_column(std::size_t user) {
-  return user == 0 ? Subject::kFirstColumn : Subject::kSecondColumn;
-}
-
 // How a line read off the quick path turned out: its two users read
 // (Scan::kNumber), the line refused (`kind` and `subject` say why), or no
 // more lines (the reader's stop() says why).
@@ -73,13 +66,6 @@ struct Line {
   Relation users{};  // Scan::kNumber: the line's two users
   Place empty_at{};  // Refusal::Kind::kEmptyField: the separator that closes it
 };
-
-// The fields the separators before the token `reader` found close empty:
-// each comma or semicolon at the start of a line (`first`), each after
-// the first between two tokens.
-int empty_fields_before(const TokenReader& reader, bool first) {
-  return first ? reader.commas_passed() : std::max(reader.commas_passed() - 1, 0);
-}
 
 // The user, 0 or 1, whose column is among the `empty` fields after column
 // `column`; nothing where neither is.
@@ -159,128 +145,6 @@ Line read_line(TokenReader& reader, Users users, const Columns& columns) {
     }
   }
   return line;
-}
-
-// True when `word` is `lower` in any case.
-bool is_word(std::string_view word, std::string_view lower) {
-  if (word.size() != lower.size()) return false;
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    const char c = word[i];
-    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != lower[i]) return false;
-  }
-  return true;
-}
-
-// True when `word` is one of `words`, in any case.
-bool is_one_of(std::string_view word, std::initializer_list<std::string_view> words) {
-  return std::any_of(words.begin(), words.end(),
-                     [word](std::string_view lower) { return is_word(word, lower); });
-}
-
-// Reads what may stand at the start of an edge list: a byte-order mark,
-// then a Matrix Market banner on line 1, which makes the next line that is
-// not a comment its size line. False, with read.refusal set, for a banner
-// of anything but a coordinate matrix, or a size line of anything but
-// three whole numbers from 0 up.
-bool read_start(TokenReader& reader, EdgesRead& read) {
-  reader.skip_byte_order_mark();
-  if (reader.peek() != '%') return true;
-  std::int32_t unused = 0;
-  if (reader.read(unused) != Scan::kRefused || reader.last_token().text != "%%MatrixMarket") {
-    reader.skip_line();  // a comment
-    return true;
-  }
-  // %%MatrixMarket matrix coordinate FIELD SYMMETRY
-  const std::initializer_list<std::string_view> expected[] = {
-      {"matrix"},
-      {"coordinate"},
-      {"pattern", "integer", "real", "complex"},
-      {"general", "symmetric", "skew-symmetric", "hermitian"}};
-  for (const auto& words : expected) {
-    const bool word = reader.on_this_line() && reader.read(unused) == Scan::kRefused;
-    if (!word || !is_one_of(reader.last_token().text, words)) {
-      read.refusal =
-          Refusal{Refusal::Kind::kNotCoordinates, Subject::kBanner, 0, reader.last_token(), 0};
-      return false;
-    }
-  }
-  reader.skip_line();
-  read.banner = true;
-  // The size line: rows, columns, entries. None at all: an empty list.
-  if (!reader.start_line()) return true;
-  // Rows, columns and entries.
-  std::array<std::int32_t, 3> numbers{};
-  for (std::size_t i = 0; i < numbers.size(); ++i) {
-    const bool on_line = i == 0 || reader.on_this_line();
-    if (!on_line && reader.stop() != Stop::kNotStopped && reader.stop() != Stop::kInputEnded) {
-      return true;  // the input failed: said as such
-    }
-    const Scan scan = on_line ? reader.read(numbers[i]) : Scan::kRefused;
-    if (scan == Scan::kStopped) return true;
-    if (scan == Scan::kRefused || numbers[i] < 0) {
-      // Named at the token refused, or at the last one when the line ends.
-      read.refusal = Refusal{Refusal::Kind::kSizeLine, Subject::kSize, 0, reader.last_token(), 0};
-      return false;
-    }
-  }
-  MatrixSize size;
-  size.rows = numbers[0];
-  size.columns = numbers[1];
-  size.entries = numbers[2];
-  size.entries_token = reader.last_token();
-  reader.skip_line();
-  read.found.matrix = size;
-  return true;
-}
-
-// A name of a header line as CSV may write it: between double quotes.
-std::string_view unquoted(std::string_view name) {
-  if (name.size() >= 2 && name.front() == '"' && name.back() == '"') {
-    return name.substr(1, name.size() - 2);
-  }
-  return name;
-}
-
-// Reads the header line, the first that is not a comment, where
-// `options.column_names` names columns of it: the columns of `options`,
-// each name put as the column it stands in, counted as read_line() counts
-// them; the line noted in read.found. Nothing when a name is not on the
-// line, with read.refusal set, or when the input has no line.
-std::optional<Columns> read_named_columns(TokenReader& reader, const Options& options,
-                                          EdgesRead& read) {
-  Columns columns = options.columns;
-  for (std::size_t i = 0; i < 2; ++i) {
-    if (!options.column_names[i].empty()) columns[i] = 0;
-  }
-  std::array<std::string, 2> names;  // the two columns' names, as the line has them
-  std::int64_t line = 0;
-  if (!reader.start_line()) return std::nullopt;
-  std::int32_t column = 0;
-  for (bool first = true; first || reader.on_this_line(); first = false) {
-    column += empty_fields_before(reader, first) + 1;
-    std::int32_t unused = 0;
-    if (reader.read(unused) == Scan::kStopped) return std::nullopt;
-    const Token token = reader.last_token();
-    line = token.place.line;
-    for (std::size_t i = 0; i < 2; ++i) {
-      const bool named =
-          columns[i] == 0 && !token.cut && unquoted(token.text) == options.column_names[i];
-      if (named) columns[i] = column;
-      if (named || (names[i].empty() && column == columns[i])) {
-        names[i] = std::string(unquoted(token.text));
-      }
-    }
-  }
-  reader.skip_line();
-  for (std::size_t i = 0; i < 2; ++i) {
-    if (columns[i] != 0) continue;
-    const Token name{Place{line, 1}, options.column_names[i], false};
-    read.refusal = Refusal{Refusal::Kind::kNoSuchColumn, subject_of_column(i), 0, name, 0};
-    return std::nullopt;
-  }
-  read.found.header_line = line;
-  read.found.header_names = quoted(names[0]) + ", " + quoted(names[1]);
-  return columns;
 }
 
 // The users' columns read_edge_lines() reads: where --columns names them,
@@ -382,14 +246,6 @@ EdgesRead read_edge_lines(TokenReader& reader, const Options& options, bool at_s
     }
     if (!quick) reader.skip_line();
   }
-}
-
-std::optional<std::array<std::int32_t, 2>> columns_named(TokenReader& reader,
-                                                         const Options& options) {
-  reader.separate_by_commas();
-  EdgesRead read;
-  if (!read_start(reader, read)) return std::nullopt;
-  return read_named_columns(reader, options, read);
 }
 
 Distinct keep_distinct(RelationTable& p, std::int32_t n) {

@@ -3,7 +3,6 @@
 #ifndef PRIETENI_READING_EDGE_LIST_H_
 #define PRIETENI_READING_EDGE_LIST_H_
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -36,12 +35,6 @@ struct EdgesRead {
 // past the most a reading holds is refused (Destination::full()).
 EdgesRead read_edge_lines(TokenReader& reader, const Options& options, bool at_start,
                           Destination& relations);
-
-// Where --columns names a column (named_columns(options)): the columns of
-// the header line at the start of `reader`'s input, as read_edge_lines()
-// finds them; nothing where a name is not on it, or the input has no line.
-std::optional<std::array<std::int32_t, 2>> columns_named(TokenReader& reader,
-                                                         const Options& options);
 
 // Notes the pairs an edge list held: its `relations` and the self pairs
 // `found` passed over. With --strict, a Matrix Market file whose pairs are

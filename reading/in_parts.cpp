@@ -29,6 +29,7 @@
 
 #include "platform/threads.h"
 #include "reading/edge_list.h"
+#include "reading/edge_start.h"
 #include "reading/part_reader.h"
 #include "reading/token_reader.h"
 
