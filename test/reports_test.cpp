@@ -60,11 +60,10 @@ enum class RangeCounting {
 // `threads` threads, by ranges of users as `ranges` says.
 std::string reports_stored(const Entered& entered, Storage way, std::size_t threads,
                            RangeCounting ranges) {
-  Network net = stored(entered, way);
   const Tally counted =
       ranges == RangeCounting::kBySize
-          ? prieteni::tally(std::move(net), threads)
-          : prieteni::TEST_tally(std::move(net), threads, ranges == RangeCounting::kAlways);
+          ? prieteni::tally(stored(entered, way), threads)
+          : prieteni::TEST_tally(stored(entered, way), threads, ranges == RangeCounting::kAlways);
   std::ostringstream text;
   prieteni::Output out(text);
   prieteni::write_report_a(counted, out);

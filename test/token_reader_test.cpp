@@ -26,6 +26,18 @@ using prieteni_test::FullDisk;
 using prieteni_test::InputThatStops;
 using prieteni_test::PiecewiseInput;
 
+// A file open for reading while it is in scope; its descriptor -1 where it
+// could not be opened.
+struct Opened {
+  explicit Opened(const std::string& path) : descriptor(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  Opened(const Opened&) = delete;
+  Opened& operator=(const Opened&) = delete;
+  ~Opened() {
+    if (descriptor >= 0) close(descriptor);
+  }
+  const int descriptor;
+};
+
 // Reads every answer in `input`; numbers as their value, refusals as "?",
 // then "input failed" or "output failed" when reading stopped on a failure
 // rather than at the end.
@@ -376,9 +388,9 @@ TEST(TokenReader, ReadsAnInputBufferWhereItLiesAsItReadsAStream) {
   text += "4321";
   text.replace(text.size() - TokenReader::kBlock, 5, "5555 ");
   const prieteni_test::TemporaryFile file(text);
-  const int descriptor = open(file.path().c_str(), O_RDONLY | O_CLOEXEC);
-  ASSERT_GE(descriptor, 0);
-  const prieteni::RegularFile whole{descriptor, 0, static_cast<std::int64_t>(text.size())};
+  const Opened opened(file.path());
+  ASSERT_GE(opened.descriptor, 0);
+  const prieteni::RegularFile whole{opened.descriptor, 0, static_cast<std::int64_t>(text.size())};
   prieteni::FileRange blocks(whole, 0, whole.end);
   std::istringstream stream(text);
   TokenReader in_place(blocks);
@@ -398,7 +410,6 @@ TEST(TokenReader, ReadsAnInputBufferWhereItLiesAsItReadsAStream) {
     EXPECT_EQ(x.text, y.text);
     EXPECT_EQ(x.cut, y.cut);
   }
-  close(descriptor);
   EXPECT_EQ(in_place.stop(), Stop::kInputEnded);
   EXPECT_EQ(copied.stop(), Stop::kInputEnded);
   EXPECT_EQ(in_place.last_line(), copied.last_line());
@@ -410,9 +421,9 @@ TEST(FileRange, CutShortWhereTheFileEndsBeforeItsRange) {
   // gives what the file holds, and says it was cut short; one within it
   // does not.
   const prieteni_test::TemporaryFile file("1 2\n3 4\n");
-  const int descriptor = open(file.path().c_str(), O_RDONLY | O_CLOEXEC);
-  ASSERT_GE(descriptor, 0);
-  const prieteni::RegularFile said{descriptor, 0, 100};
+  const Opened opened(file.path());
+  ASSERT_GE(opened.descriptor, 0);
+  const prieteni::RegularFile said{opened.descriptor, 0, 100};
   for (const std::int64_t to : {std::int64_t{8}, std::int64_t{100}}) {
     SCOPED_TRACE(to);
     prieteni::FileRange range(said, 4, to);
@@ -421,7 +432,6 @@ TEST(FileRange, CutShortWhereTheFileEndsBeforeItsRange) {
     EXPECT_EQ(read, "3 4\n");
     EXPECT_EQ(range.cut_short(), to > 8);
   }
-  close(descriptor);
 }
 
 }  // namespace
