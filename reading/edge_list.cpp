@@ -289,8 +289,10 @@ std::int32_t edge_users(const Options& options, const Findings& found, std::int3
   return options.users.value_or(found.matrix ? users_of(*found.matrix) : highest);
 }
 
-Network edge_network(RelationTable p, std::int32_t n, const Options& options, Findings& found) {
+Network edge_network(RelationTable p, std::int32_t n, const Options& options, Findings& found,
+                     ReadMeter* meter) {
   if (options.distinct) {
+    if (meter != nullptr) meter->sorting_pairs();
     // The relations with an end outside were noted as read: less the
     // repeats, as in the file with its repeats taken out. The first of them
     // is never a repeat.
@@ -302,7 +304,8 @@ Network edge_network(RelationTable p, std::int32_t n, const Options& options, Fi
   return Network::from_relations(n, options.k, std::move(p));
 }
 
-Reading read_edge_list(TokenReader& reader, const Options& options, Destination& relations) {
+Reading read_edge_list(TokenReader& reader, const Options& options, Destination& relations,
+                       ReadMeter* meter) {
   EdgesRead read = read_edge_lines(reader, options, true, relations);
   Reading reading;
   reading.found = read.found;
@@ -320,7 +323,7 @@ Reading read_edge_list(TokenReader& reader, const Options& options, Destination&
   }
   const std::int32_t n = edge_users(options, reading.found, read.highest);
   if (relations.counts()) return whole_network(n, options.k, relations, std::move(reading.found));
-  reading.net = edge_network(relations.take_held(), n, options, reading.found);
+  reading.net = edge_network(relations.take_held(), n, options, reading.found, meter);
   return reading;
 }
 

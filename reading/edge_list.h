@@ -48,8 +48,9 @@ std::int32_t edge_users(const Options& options, const Findings& found, std::int3
 
 // The network of n users of the relations `p` of an edge list, read as
 // `options` say: with --distinct each pair once, the repeats noted in
-// `found`.
-Network edge_network(RelationTable p, std::int32_t n, const Options& options, Findings& found);
+// `found`, and `meter`, if given, told while they are sorted.
+Network edge_network(RelationTable p, std::int32_t n, const Options& options, Findings& found,
+                     ReadMeter* meter);
 
 // The repeats keep_distinct() passed over: all, those with an end outside
 // the users, and those with both.
@@ -65,8 +66,10 @@ struct Distinct {
 Distinct keep_distinct(RelationTable& p, std::int32_t n);
 
 // Reads an edge list as `options` say into `relations`, as
-// read_edge_lines() does.
-Reading read_edge_list(TokenReader& reader, const Options& options, Destination& relations);
+// read_edge_lines() does; tells `meter`, if given, when its pairs are
+// sorted.
+Reading read_edge_list(TokenReader& reader, const Options& options, Destination& relations,
+                       ReadMeter* meter);
 
 }  // namespace prieteni
 

@@ -320,7 +320,8 @@ std::optional<Reading> read_edge_parts(const Job& job) {
     return std::nullopt;
   }
   if (note_pairs(found, all.size(), options)) return std::nullopt;
-  reading.net = edge_network(std::move(all), edge_users(options, found, highest), options, found);
+  reading.net =
+      edge_network(std::move(all), edge_users(options, found, highest), options, found, job.meter);
   return reading;
 }
 

@@ -12,7 +12,7 @@ Source::Source(const Input& input, Format format, Output* prompts, ReadMeter* me
 }
 
 Reading Source::read(const Options& options, Destination& relations) {
-  if (options.mode == Mode::kEdges) return read_edge_list(*reader_, options, relations);
+  if (options.mode == Mode::kEdges) return read_edge_list(*reader_, options, relations, meter_);
   return read_answers(*reader_, prompts_, options, relations);
 }
 

@@ -49,6 +49,9 @@ class ReadMeter {
   // The input is read twice, and this is reading `which`, 1 or 2; the
   // second starts from the start of the input. Told on the drawing thread.
   virtual void reading_of_two(int which) = 0;
+  // The input is read, and its pairs are being sorted (--distinct). Told
+  // on the program's own thread.
+  virtual void sorting_pairs() = 0;
 };
 
 // Where a token starts: the line, counted from 1, a line ending at a line

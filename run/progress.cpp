@@ -93,24 +93,30 @@ void Progress::reading_of_two(int which, Clock::time_point now) {
   if (which == 2) restart(now);
 }
 
-std::string Progress::counting_line(Clock::time_point since, Clock::time_point now) const {
+std::string Progress::line_after_reading(Clock::time_point now) const {
   std::string text = "Citit " +
                      mebibytes(static_cast<double>(read_.load(std::memory_order_relaxed))) +
-                     " in " + duration(seconds_between(start_, since)) + "; se numara prietenii";
+                     " in " + duration(seconds_between(start_, *read_until_)) + "; " + doing_;
   // A second at least: the line moves.
-  if (now >= since + kFirstDrawn) text += ", " + duration(seconds_between(since, now));
+  if (now >= doing_since_ + kFirstDrawn) {
+    text += ", " + duration(seconds_between(doing_since_, now));
+  }
   return text;
 }
 
-void Progress::now_counting(Clock::time_point now) {
-  counting_since_ = now;
+void Progress::after_reading(const char* doing, Clock::time_point now) {
+  // The ticker, if any, reads what changes here.
+  stop_ticking();
+  if (!read_until_) read_until_ = now;
+  doing_ = doing;
+  doing_since_ = now;
   // Not shown: the run has not lasted a second yet.
   if (shown_ == 0 && now < due_) return;
-  show(counting_line(now, now));
+  show(line_after_reading(now));
   due_ = Clock::time_point::max();
 }
 
-void Progress::tick_while_counting(std::chrono::milliseconds every) {
+void Progress::tick_after_reading(std::chrono::milliseconds every) {
   stop_ticking();
   meeting_.locked([this] { ticking_ = true; });
   // Shown from when it is due: a second after the start.
@@ -118,7 +124,7 @@ void Progress::tick_while_counting(std::chrono::milliseconds every) {
   const bool started = ticker_.start([this, every, due] {
     while (!meeting_.wait_for(every, [this] { return !ticking_; })) {
       const Clock::time_point now = Clock::now();
-      if (now >= due) show(counting_line(counting_since_, now));
+      if (now >= due) show(line_after_reading(now));
     }
   });
   if (!started) meeting_.locked([this] { ticking_ = false; });

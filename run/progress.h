@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -60,6 +61,9 @@ class Progress final : public ReadMeter {
     stop_ticking();
     read_.store(0, std::memory_order_relaxed);
     start_ = now;
+    // Drawn again as reading goes on, where it was shown after reading.
+    if (read_until_) due_ = now;
+    read_until_.reset();
   }
 
   // The input is read twice, and this is reading `which`, 1 or 2: the line
@@ -67,15 +71,25 @@ class Progress final : public ReadMeter {
   void reading_of_two(int which) override { reading_of_two(which, Clock::now()); }
   void reading_of_two(int which, Clock::time_point now);
 
-  // Reading is done: a line that is shown says so, and that friends are
-  // being counted.
-  void now_counting(Clock::time_point now = Clock::now());
+  // Reading is done: a line that is shown says so, with the time reading
+  // took, and that the pairs are being sorted (--distinct), or friends
+  // counted.
+  void now_sorting(Clock::time_point now = Clock::now()) {
+    after_reading("se sorteaza perechile (--distinct)", now);
+  }
+  void now_counting(Clock::time_point now = Clock::now()) {
+    after_reading("se numara prietenii", now);
+  }
+  void sorting_pairs() override {
+    now_sorting();
+    tick_after_reading();
+  }
 
-  // From now on, while friends are counted, a thread of its own redraws
-  // the line every `every`, once it is due, with the seconds counting has
+  // From now on, after reading, a thread of its own redraws the line every
+  // `every`, once it is due, with the seconds what follows reading has
   // taken, by the system's clock; until the line is erased, or reading
   // starts again. Where there is no thread to be had, nothing.
-  void tick_while_counting(std::chrono::milliseconds every = std::chrono::milliseconds(250));
+  void tick_after_reading(std::chrono::milliseconds every = std::chrono::milliseconds(250));
 
   // Takes the line away, if shown.
   void erase();
@@ -94,12 +108,17 @@ class Progress final : public ReadMeter {
   std::size_t shown_ = 0;  // the length of the line on the terminal
   std::string reading_;    // which reading of two, when there are two
 
-  // The line while friends are counted, from `since`, at `now`.
-  std::string counting_line(Clock::time_point since, Clock::time_point now) const;
-  // Stops the thread that redraws the line while friends are counted.
+  // Reading is done, and `doing` follows, from `now`.
+  void after_reading(const char* doing, Clock::time_point now);
+  // The line after reading, at `now`.
+  std::string line_after_reading(Clock::time_point now) const;
+  // Stops the thread that redraws the line after reading.
   void stop_ticking();
 
-  Clock::time_point counting_since_;
+  // After reading: when it ended; what follows it, since when.
+  std::optional<Clock::time_point> read_until_;
+  const char* doing_ = "";
+  Clock::time_point doing_since_;
   Meeting meeting_;
   bool ticking_ = false;  // under meeting_: the ticker goes on
   Companion ticker_;

@@ -289,7 +289,7 @@ Format Run::input_format() const {
 void Run::counting_starts() {
   if (!progress_) return;
   progress_->now_counting();
-  progress_->tick_while_counting();
+  progress_->tick_after_reading();
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ Findings found_whole(const std::string& text, const Options& options) {
   prieteni::TokenReader reader(in);
   prieteni::Destination relations;
   return options.mode == Mode::kEdges
-             ? prieteni::read_edge_list(reader, options, relations).found
+             ? prieteni::read_edge_list(reader, options, relations, nullptr).found
              : prieteni::read_answers(reader, nullptr, options, relations).found;
 }
 
@@ -414,6 +414,33 @@ TEST(InParts, AFileWhoseSizeChangedIsLeftToAWholeReading) {
   // Through the run, read whole: what the file holds now.
   const prieteni_test::Outcome whole = run_on(text, edges());
   EXPECT_EQ(whole.status, 0);
+}
+
+TEST(InParts, TheMeterIsToldWhenThePairsAreSortedReadWholeOrInParts) {
+  // The progress line says when --distinct sorts the pairs, after reading:
+  // once, however the file is read; never without --distinct.
+  struct Told final : prieteni::ReadMeter {
+    int sorts = 0;
+    void bytes_read(std::int64_t /*bytes*/, bool /*drawing*/) override {}
+    void reading_of_two(int /*which*/) override {}
+    void sorting_pairs() override { ++sorts; }
+  };
+  const std::string text = "1 2\n2 1\n2 3\n3 1\n";
+  const File file("", text);
+  ASSERT_TRUE(file.written());
+  for (const bool once : {true, false}) {
+    SCOPED_TRACE(once ? "--distinct" : "every pair");
+    const Options options = once ? distinct(edges()) : edges();
+    Told whole;
+    std::istringstream in(text);
+    prieteni::TokenReader reader(in);
+    prieteni::Destination relations;
+    EXPECT_TRUE(prieteni::read_edge_list(reader, options, relations, &whole).complete());
+    EXPECT_EQ(whole.sorts, once ? 1 : 0);
+    Told parts;
+    EXPECT_TRUE(prieteni::read_in_parts(file.file(), options, {8}, &parts, SIZE_MAX));
+    EXPECT_EQ(parts.sorts, once ? 1 : 0);
+  }
 }
 
 TEST(InParts, PartsJoinedHoldNoMoreRelationsThanOneReading) {

@@ -88,6 +88,33 @@ TEST(Progress, EachOfTwoReadingsCountsFromTheStartOfTheInput) {
             "\rCitirea 2 din 2: Citit 1,0 MiB din 4,0 MiB (25 %), 1,0 MiB/s, mai sunt 3 s");
 }
 
+TEST(Progress, AfterReadingSaysWhatFollowsWithTheTimeReadingTook) {
+  std::ostringstream errors;
+  const Progress::Clock::time_point start{};
+  Progress progress(errors, 4 * kMiB, start);
+  progress.advance(4 * kMiB, start + milliseconds(1000));
+  errors.str("");
+  // --distinct: the pairs are sorted, then friends counted; the reading
+  // took a second, however long the sort.
+  progress.now_sorting(start + milliseconds(1000));
+  const std::string sorting = "Citit 4,0 MiB in 1 s; se sorteaza perechile (--distinct)";
+  EXPECT_EQ(errors.str().substr(0, sorting.size() + 1), "\r" + sorting);
+  errors.str("");
+  progress.now_counting(start + milliseconds(7000));
+  const std::string counting = "Citit 4,0 MiB in 1 s; se numara prietenii";
+  EXPECT_EQ(errors.str().substr(0, counting.size() + 1), "\r" + counting);
+  errors.str("");
+  // Read again (a file in parts gave way after its sort): drawn as it is
+  // read, its own time from the start again.
+  progress.restart(start + milliseconds(8000));
+  progress.advance(kMiB, start + milliseconds(8500));
+  progress.now_counting(start + milliseconds(9000));
+  const std::string again = "Citit 1,0 MiB din 4,0 MiB (25 %), 2,0 MiB/s, mai sunt 2 s";
+  const std::string counted_again = "Citit 1,0 MiB in 1 s; se numara prietenii";
+  EXPECT_EQ(errors.str().substr(0, again.size() + 1), "\r" + again);
+  EXPECT_NE(errors.str().find("\r" + counted_again), std::string::npos) << errors.str();
+}
+
 TEST(Progress, MovesWhileFriendsAreCounted) {
   // By the system's clock: a run two seconds old, counting for a second
   // and more, redrawn every few milliseconds with the seconds it counts,
@@ -97,7 +124,7 @@ TEST(Progress, MovesWhileFriendsAreCounted) {
   Progress progress(errors, 4 * kMiB, started);
   progress.advance(kMiB, started + milliseconds(1000));
   progress.now_counting(started + milliseconds(1500));
-  progress.tick_while_counting(milliseconds(5));
+  progress.tick_after_reading(milliseconds(5));
   std::this_thread::sleep_for(milliseconds(200));
   progress.erase();
   const std::string drawn = errors.str();

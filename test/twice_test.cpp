@@ -47,6 +47,7 @@ struct Told final : prieteni::ReadMeter {
   std::vector<int> readings;
   void bytes_read(std::int64_t read, bool /*drawing*/) override { bytes += read; }
   void reading_of_two(int which) override { readings.push_back(which); }
+  void sorting_pairs() override {}
 };
 
 // Counts `relations` among n users into `counts`, as read.
