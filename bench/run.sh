@@ -196,6 +196,9 @@ if [ "$mode" = --compressed ]; then
   [ -s "$edges.pigz.gz" ] && [ "$edges.pigz.gz" -nt "$edges" ] || pigz -c "$edges" >"$edges.pigz.gz"
   [ -s "$edges.bz2" ] && [ "$edges.bz2" -nt "$edges" ] || bzip2 -c "$edges" >"$edges.bz2"
   [ -s "$edges.zst" ] && [ "$edges.zst" -nt "$edges" ] || zstd -q -c "$edges" >"$edges.zst"
+  # The same list in a tar under gzip, as collections ship networks.
+  [ -s "$edges.tar.gz" ] && [ "$edges.tar.gz" -nt "$edges" ] ||
+    tar -czf "$edges.tar.gz" -C "${edges%/*}" "${edges##*/}"
   machine
   python3 - "$prieteni" "$edges" <<'PY'
 import os, statistics, subprocess, sys, time
@@ -207,6 +210,7 @@ commands = {
     "plain, every core": run + [edges],
     "gzip": run + [edges + ".gz"],
     "gzip, by pigz": run + [edges + ".pigz.gz"],
+    "tar under gzip": run + [edges + ".tar.gz"],
     "bzip2": run + [edges + ".bz2"],
     "zstd": run + [edges + ".zst"],
     "zcat f.gz | prieteni": ["sh", "-c", 'zcat "$0" | "$1" --edges -k 10 --quiet',
@@ -244,6 +248,8 @@ for name, command in commands.items():
     print(f"  {name:24} {median[name]:7.2f} s  {size}  {peak}")
 piped = median["zcat f.gz | prieteni"]
 print(f"gzip against zcat | prieteni: {median['gzip'] / piped:.2f} (aim: at most 0.5)")
+print(f"tar under gzip against gzip: {median['tar under gzip'] / median['gzip']:.2f} "
+      "(aim: at most 1.1)")
 print(f"zstd against the plain file on one thread: "
       f"{median['zstd'] / median['plain, one thread']:.2f} (aim: at most 1.3)")
 PY

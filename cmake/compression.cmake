@@ -47,3 +47,29 @@ endif()
 prieteni_find_codec(BZIP2 bzlib.h bz2 "bzip2 files")
 prieteni_find_codec(LZMA lzma.h lzma "xz files")
 prieteni_find_codec(ZSTD zstd.h zstd "zstd files")
+
+# tar and zip through libarchive (Debian: libarchive-dev), loaded when an
+# archive is met rather than linked: it loads a dozen libraries of its own,
+# which every run would pay for at start-up. The program asks the system
+# for it by its soname; the tests make archives through it, linked.
+if(PRIETENI_COMPRESSION AND NOT WIN32)
+  find_path(PRIETENI_ARCHIVE_INCLUDE archive.h)
+  find_library(PRIETENI_ARCHIVE_LIBRARY archive)
+  if(PRIETENI_ARCHIVE_INCLUDE AND PRIETENI_ARCHIVE_LIBRARY)
+    # libarchive.so -> libarchive.so.13.6.2: loaded as libarchive.so.13
+    # (on macOS, libarchive.13.dylib as it is).
+    get_filename_component(archive_real "${PRIETENI_ARCHIVE_LIBRARY}" REALPATH)
+    get_filename_component(archive_name "${archive_real}" NAME)
+    string(REGEX REPLACE "^(.*\\.so\\.[0-9]+)\\..*$" "\\1" archive_soname "${archive_name}")
+    target_include_directories(prieteni_core SYSTEM PRIVATE ${PRIETENI_ARCHIVE_INCLUDE})
+    target_link_libraries(prieteni_core PRIVATE ${CMAKE_DL_LIBS})
+    set_property(SOURCE decompressing/archive.cpp APPEND PROPERTY
+      COMPILE_DEFINITIONS PRIETENI_HAVE_ARCHIVE PRIETENI_ARCHIVE_LIBRARY="${archive_soname}")
+    message(STATUS "prieteni reads archives through ${archive_soname}, loaded when one is met")
+    set_property(GLOBAL APPEND PROPERTY PRIETENI_CODECS ARCHIVE)
+    set_property(GLOBAL APPEND PROPERTY PRIETENI_CODEC_INCLUDES ${PRIETENI_ARCHIVE_INCLUDE})
+    set_property(GLOBAL APPEND PROPERTY PRIETENI_CODEC_LIBRARIES ${PRIETENI_ARCHIVE_LIBRARY})
+  else()
+    message(WARNING "archive.h or libarchive is missing: prieteni will not read tar and zip files")
+  endif()
+endif()

@@ -45,6 +45,14 @@ class BlockInput : public std::streambuf {
     return held;
   }
 
+  // The bytes held, or else the next block read, not taken: what tells
+  // what the input holds. Empty at the end of the input. Throws as
+  // next_block() does.
+  std::string_view peek_block() {
+    if (gptr() == egptr() && underflow() == traits_type::eof()) return {};
+    return {gptr(), static_cast<std::size_t>(egptr() - gptr())};
+  }
+
   // The bytes of the input that the blocks handed so far stand for: as
   // many as they hold, where the input is read as it is.
   virtual std::int64_t input_bytes() const { return handed_; }

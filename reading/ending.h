@@ -8,6 +8,7 @@
 #include <optional>
 #include <utility>
 
+#include "decompressing/archive.h"
 #include "decompressing/compressed_input.h"
 #include "decompressing/formats.h"
 #include "reading/token_reader.h"
@@ -66,6 +67,7 @@ struct Ending {
     kNotReadTwice,    // --passes 2 of an input that cannot be read twice
     kChanged,         // read twice, the input did not read the same the second time
     kTooManyFriends,  // a user with more friends than a count holds
+    kArchive,         // the input is an archive whose network is not read
   };
 
   Kind kind = Kind::kComplete;
@@ -79,6 +81,8 @@ struct Ending {
   Format format = Format::kPlain;
   // kTooManyFriends: the user, as the input numbers him.
   std::int64_t user = 0;
+  // kArchive: why, and what the archive holds.
+  ArchiveTrouble archive;
 
   bool complete() const { return kind == Kind::kComplete; }
 
@@ -100,6 +104,11 @@ struct Ending {
   static Ending not_decoded(Format format) {
     Ending ending = of(Kind::kNotDecoded);
     ending.format = format;
+    return ending;
+  }
+  static Ending archive_trouble(ArchiveTrouble trouble) {
+    Ending ending = of(Kind::kArchive);
+    ending.archive = std::move(trouble);
     return ending;
   }
   static Ending too_many_friends(std::int64_t user) {

@@ -81,6 +81,9 @@ struct Options {
   // kBatch, kEdges: a few lines about the network on standard error after
   // the reports.
   bool summary = false;
+  // kBatch, kEdges: the member of an archive to read, by its path or its
+  // file name; empty: the one network among its members.
+  std::string member;
 };
 
 // True when --columns names a column of the header line.

@@ -70,6 +70,8 @@ struct Findings {
   // passed over as repeats.
   std::int64_t pairs = 0;
   std::int64_t repeats = 0;
+  // The member read, where the input is an archive; empty where it is not.
+  std::string member;
 };
 
 // A network whose relations were counted as they were read, none of them

@@ -18,19 +18,36 @@ Reading Source::read(const Options& options, Destination& relations) {
 
 bool Source::reopen() {
   reader_.reset();
+  archive_.reset();
   decoded_.reset();
   if (!input_.buffer->rewind()) return false;
   open();
   return true;
 }
 
+void Source::look_inside(std::string member) {
+  inside_ = std::move(member);
+  reader_.reset();
+  open();
+}
+
 void Source::open() {
+  BlockInput* blocks = input_.buffer;
   if (format_ != Format::kPlain) {
-    decoded_.emplace(*input_.buffer, format_, decoder_for(format_));
-    reader_.emplace(*decoded_, prompts_);
-  } else if (input_.buffer != nullptr) {
-    // The program's own input buffers are read where they hold each block.
-    reader_.emplace(*input_.buffer, prompts_);
+    // Kept by look_inside(), which may follow a decoding under way.
+    if (!decoded_) decoded_.emplace(*input_.buffer, format_, decoder_for(format_));
+    blocks = &*decoded_;
+  }
+  if (inside_ && blocks != nullptr) {
+    const ArchiveFormat format = archive_format_of(blocks->peek_block());
+    if (format != ArchiveFormat::kNone) {
+      archive_.emplace(*blocks, format, *inside_);
+      blocks = &*archive_;
+    }
+  }
+  // The program's own input buffers are read where they hold each block.
+  if (blocks != nullptr) {
+    reader_.emplace(*blocks, prompts_);
   } else {
     reader_.emplace(input_.stream, prompts_);
   }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "counting/destination.h"
+#include "decompressing/archive.h"
 #include "decompressing/compressed_input.h"
 #include "decompressing/formats.h"
 #include "platform/input.h"
@@ -43,6 +44,15 @@ class Source {
   ReadMeter* meter() const { return meter_; }
   // The decoder of a compressed input; nullptr for one read as it is.
   CompressedInput* decoded() { return decoded_ ? &*decoded_ : nullptr; }
+  // The archive read, where the input is one; nullptr where it is not.
+  ArchiveInput* archive() { return archive_ ? &*archive_ : nullptr; }
+
+  // The input may be an archive, tar or zip, under its compression: its
+  // first bytes tell; where it is one, its member `member`, or its one
+  // network when `member` is empty, is read from now on, and again by
+  // reopen(). Throws std::ios_base::failure when the input cannot be read.
+  // REQUIRES: nothing read yet.
+  void look_inside(std::string member);
 
   // Reads the network whole, on this thread, as `options` say, its
   // relations into `relations`.
@@ -60,6 +70,9 @@ class Source {
   Output* prompts_;
   ReadMeter* meter_;
   std::optional<CompressedInput> decoded_;
+  // Where look_inside() was called: the member wanted.
+  std::optional<std::string> inside_;
+  std::optional<ArchiveInput> archive_;
   std::optional<TokenReader> reader_;
 };
 

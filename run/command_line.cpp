@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "decompressing/archive.h"
 #include "decompressing/formats.h"
 #include "platform/threads.h"
 #include "run/messages.h"
@@ -61,6 +62,7 @@ enum class Key {
   kMinimum,
   kUsers,
   kColumns,
+  kMember,
   kFirstUser,
   kStrict,
   kTable,
@@ -91,6 +93,7 @@ constexpr Spec kSpecs[] = {
     {"-k", "--min-friends", true, Belongs::kEdges, Key::kMinimum},
     {"", "--users", true, Belongs::kEdges, Key::kUsers},
     {"", "--columns", true, Belongs::kEdges, Key::kColumns},
+    {"", "--member", true, Belongs::kFileModes, Key::kMember},
     {"", "--first-user", true, Belongs::kFileModes, Key::kFirstUser},
     {"", "--strict", false, Belongs::kFileModes, Key::kStrict},
     {"", "--table", false, Belongs::kFileModes, Key::kTable},
@@ -156,6 +159,11 @@ std::optional<Complaint> take_columns(Parsed& parsed, std::string_view name,
 std::optional<Complaint> take_value(Parsed& parsed, const Spec& spec, std::string_view name,
                                     std::string_view given) {
   if (spec.key == Key::kColumns) return take_columns(parsed, name, given);
+  if (spec.key == Key::kMember) {
+    if (given.empty()) return Complaint{Complaint::Kind::kMember, name, given};
+    parsed.command.options.member = std::string(given);
+    return std::nullopt;
+  }
   std::int32_t number = 0;
   if (!whole_number(given, number)) return Complaint{Complaint::Kind::kNotANumber, name, given};
   Options& options = parsed.command.options;
@@ -181,6 +189,7 @@ std::optional<Complaint> take_value(Parsed& parsed, const Spec& spec, std::strin
       parsed.minimum_given = true;
       break;
     case Key::kColumns:  // taken by take_columns()
+    case Key::kMember:
     case Key::kBatch:
     case Key::kEdges:
     case Key::kStrict:
@@ -229,6 +238,7 @@ void take_flag(Parsed& parsed, const Spec& spec) {
     case Key::kMinimum:
     case Key::kUsers:
     case Key::kColumns:
+    case Key::kMember:
     case Key::kFirstUser:
     case Key::kThreads:
     case Key::kPasses:
@@ -356,7 +366,7 @@ int respond(const Command& command, std::ostream& out, std::ostream& errors) {
       return write_lines(help_text(), out) ? 0 : end_early(errors, kOutputFailedMessage);
     case Command::Action::kVersion: {
       const std::string formats = formats_read(formats_decoded());
-      const std::string_view lines[] = {formats};
+      const std::string_view lines[] = {formats, archives_read(can_read_archives())};
       const bool written = write_lines(version_text(), out) && write_lines(Lines(lines), out);
       return written ? 0 : end_early(errors, kOutputFailedMessage);
     }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "run/input_messages.h"
+#include "run/wording.h"
 #include "writing/output.h"
 
 namespace prieteni {
@@ -12,18 +14,6 @@ namespace prieteni {
 namespace {
 
 using Subject = Refusal::Subject;
-
-constexpr std::string_view kNoReport = "; nu se scrie niciun raport.";
-
-// `count` things, with "de" where Romanian puts it between a number and
-// what it counts: 1 relatie, 19 relatii, 20 de relatii, 101 relatii.
-std::string with_count(std::int64_t count, std::string_view one, std::string_view many) {
-  const std::int64_t last_two = count % 100;
-  std::string said = std::to_string(count);
-  if (count == 1) return said + " " + std::string(one);
-  if (count >= 20 && (last_two == 0 || last_two >= 20)) said += " de";
-  return said + " " + std::string(many);
-}
 
 // The users, as a message names them: "de la 1 la 4", "de la 1 in sus":
 // in batch mode the n read, in edge-list mode --users, if given; else all
@@ -115,76 +105,10 @@ std::string file_not_opened(std::string_view name, std::string_view reason) {
 
 namespace {
 
-std::string file_not_read(std::string_view name) {
-  return "Fisierul " + quoted_whole(name) + " nu a putut fi citit" + std::string(kNoReport);
-}
-
-// The input as a message names it: "Fisierul \"retea.txt.gz\"", or
-// "Intrarea standard", and the ending of the words that agree with it.
-struct Named {
-  std::string name;
-  std::string_view ending;  // "" for a file, "a" for the input
-};
-Named input_named(std::string_view name) {
-  if (name.empty()) return {"Intrarea standard", "a"};
-  return {"Fisierul " + quoted_whole(name), ""};
-}
-
-std::string not_decoded(std::string_view name, Format format) {
-  const Named input = input_named(name);
-  const std::string tool(name_of(format));
-  std::string said = input.name + " este comprimat" + std::string(input.ending) + " cu " + tool +
-                     ", pe care aceasta versiune a programului nu il citeste";
-  const std::string_view decoded = formats_decoded();
-  if (!decoded.empty()) said += " (citeste " + std::string(decoded) + ")";
-  return said + "; decomprimati-" + (input.ending.empty() ? "l" : "o") + " intai, de exemplu cu " +
-         tool + " -dc, si dati programului rezultatul" + std::string(kNoReport);
-}
-
-std::string not_read_twice(std::string_view name) {
-  const Named input = input_named(name);
-  return input.name + " nu este un fisier obisnuit, care se poate citi de doua ori" +
-         R"( ("--passes 2"); dati programului un fisier, sau "--passes 1")" +
-         std::string(kNoReport);
-}
-
-std::string changed_between_readings(std::string_view name) {
-  const Named input = input_named(name);
-  return input.name + " s-a schimbat intre cele doua citiri" + std::string(kNoReport);
-}
-
 std::string too_many_friends(std::int64_t user) {
   return "Utilizatorul " + std::to_string(user) +
          " are mai mult de 2147483647 de prieteni, cat poate numara programul" +
          std::string(kNoReport);
-}
-
-std::string damaged(std::string_view name, const Damage& damage) {
-  const Named input = input_named(name);
-  std::string said = input.name + ", comprimat" + std::string(input.ending) + " cu " +
-                     std::string(name_of(damage.format));
-  const std::string at = std::to_string(damage.offset);
-  const std::string damaged_at = ", este deteriorat" + std::string(input.ending) + ": ";
-  switch (damage.kind) {
-    case Damage::Kind::kCutShort:
-      said += ", se termina la octetul " + at + ", inainte de sfarsitul datelor comprimate";
-      break;
-    case Damage::Kind::kDamaged:
-      said += damaged_at + "octetii de la " + at + " nu pot fi decomprimati";
-      break;
-    case Damage::Kind::kTrailingData:
-      said += ", are dupa sfarsitul datelor comprimate, de la octetul " + at +
-              ", octeti care nu sunt comprimati cu " + std::string(name_of(damage.format));
-      break;
-    case Damage::Kind::kChecksumDiffers:
-      said += damaged_at + "suma de control CRC de la octetul " + at +
-              " nu este cea a datelor decomprimate";
-      break;
-    case Damage::Kind::kLengthDiffers:
-      said += damaged_at + "lungimea de la octetul " + at + " nu este cea a datelor decomprimate";
-      break;
-  }
-  return said + std::string(kNoReport);
 }
 
 std::string refused(const Refusal& refusal, const Options& options, const Findings& found) {
@@ -276,6 +200,8 @@ std::string message(const Ending& ending, const Findings& found, const Options& 
       return too_many_friends(ending.user);
     case Kind::kDamaged:
       return damaged(name, ending.damage);
+    case Kind::kArchive:
+      return archive_not_read(name, ending.archive, options.member);
     case Kind::kRefused:
       return refused(*ending.refusal, options, found);
     case Kind::kInputEnded:
@@ -311,6 +237,7 @@ std::string_view short_message(Ending::Kind kind) {
     case Kind::kNotDecoded:
     case Kind::kNotReadTwice:
     case Kind::kTooManyFriends:
+    case Kind::kArchive:
       return kRefusedMessage;
     case Kind::kComplete:
       break;
@@ -321,6 +248,10 @@ std::string_view short_message(Ending::Kind kind) {
 
 std::string warnings(const Findings& found, const Options& options) {
   std::string said;
+  if (!found.member.empty()) {
+    said += "Reteaua a fost citita din fisierul " + quoted_whole(found.member) + " al arhivei." +
+            std::string(kLineBreak);
+  }
   if (found.header_line > 0) {
     said += "Linia " + std::to_string(found.header_line) + " (" + found.header_names +
             ") a fost luata drept capul de tabel, cu numele coloanelor." + std::string(kLineBreak);

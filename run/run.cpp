@@ -29,12 +29,15 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <ios>
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "counting/destination.h"
+#include "decompressing/archive.h"
 #include "decompressing/compressed_input.h"
 #include "decompressing/formats.h"
 #include "network.h"
@@ -81,6 +84,9 @@ class Run {
   // The input's format; whether it is a regular file, read in parts and
   // twice; the progress line. Complete, or why the input is not read.
   Ending open();
+  // Where the input of batch or edge-list mode is an archive, reads its
+  // network from now on; --member of an input that is none is refused.
+  Ending look_inside(Source& source);
   // Reads, counts and writes, once; or, where memory runs out on several
   // threads, again on one.
   Ending read_count_write(Source& source);
@@ -153,7 +159,8 @@ Ending Run::read_and_write() {
   try {
     out_.emplace(output_);
     Source source(input_, format_, options_.mode == Mode::kDialogue ? &*out_ : nullptr, meter());
-    Ending ending = read_count_write(source);
+    Ending ending = look_inside(source);
+    if (ending.complete()) ending = read_count_write(source);
     out_->flush();
     if (out_->failed()) return Ending::of(Kind::kOutputFailed);
     // What was refused, or ended early, may be damage read as text.
@@ -162,6 +169,9 @@ Ending Run::read_and_write() {
     if (CompressedInput* const decoded = source.decoded(); decoded != nullptr && read_short) {
       decoded->drain();
       if (const std::optional<Damage> damage = decoded->damage()) return Ending::damaged(*damage);
+    }
+    if (ArchiveInput* const archive = source.archive(); archive != nullptr && read_short) {
+      if (archive->trouble()) return Ending::archive_trouble(*archive->trouble());
     }
     return ending;
   } catch (const std::bad_alloc&) {
@@ -188,6 +198,24 @@ Ending Run::open() {
   return {};
 }
 
+Ending Run::look_inside(Source& source) {
+  if (options_.mode == Mode::kDialogue || input_.buffer == nullptr ||
+      input_.buffer->is_terminal()) {
+    return {};
+  }
+  try {
+    source.look_inside(options_.member);
+  } catch (const std::ios_base::failure&) {
+    return Ending::of(Kind::kInputFailed);
+  }
+  if (!options_.member.empty() && source.archive() == nullptr) {
+    ArchiveTrouble none;
+    none.kind = ArchiveTrouble::Kind::kNotAnArchive;
+    return Ending::archive_trouble(std::move(none));
+  }
+  return {};
+}
+
 Ending Run::read_count_write(Source& source) {
   for (;;) {
     try {
@@ -207,6 +235,7 @@ Ending Run::read_count_write(Source& source) {
 Ending Run::attempt(Source& source) {
   Reading reading = read(source);
   found_ = std::move(reading.found);
+  if (const ArchiveInput* const archive = source.archive()) found_.member = archive->member();
   if (!reading.complete()) return reading.ending;
   if (reading.counted) {
     const Twice twice = read_twice(source, *counts_, *reading.counted, options_);
@@ -225,7 +254,8 @@ Ending Run::attempt(Source& source) {
 
 Reading Run::read(Source& source) {
   Destination relations = destination();
-  if (file_ && format_ == Format::kPlain && threads_ > 1 && options_.passes != Passes::kTwo) {
+  if (file_ && format_ == Format::kPlain && source.archive() == nullptr && threads_ > 1 &&
+      options_.passes != Passes::kTwo) {
     std::optional<Reading> reading = read_in_parts(*file_, options_, cuts_for(*file_, threads_),
                                                    meter(), counts_ ? most_held_ : SIZE_MAX);
     if (reading) {
@@ -281,7 +311,14 @@ Format Run::input_format() const {
       input_.buffer->is_terminal()) {
     return Format::kPlain;
   }
-  const Format format = format_of(input_.buffer->first_bytes(kMagicBytes));
+  std::string_view first = input_.buffer->first_bytes(kMagicBytes);
+  // A tar's magic stands at byte 257: waited for, unless the bytes at hand
+  // already end a line, as a tar header's do not and text soon does (a
+  // pipe fed slowly is read as it comes).
+  if (first.size() < kArchiveMagicBytes && first.find_first_of("\n\r") == std::string_view::npos) {
+    first = input_.buffer->first_bytes(kArchiveMagicBytes);
+  }
+  const Format format = format_of(first);
   if (format == Format::kPlain) input_.buffer->read_as_text();
   return format;
 }

@@ -38,6 +38,7 @@ struct Complaint {
     kUsers,                // --users takes a number from 1 up, not `given`
     kPasses,               // --passes takes 1 or 2, not `given`
     kColumns,              // --columns takes two different columns, not `given`
+    kMember,               // --member takes a name, not an empty one
     kUnknownOption,        // `given` is no option
     kNoValue,              // option `name` takes a value and has none
     kBatchAndEdges,        // --batch and --edges together
@@ -63,6 +64,9 @@ std::string usage_error(const Complaint& complaint);
 // What --version says of the compressed formats this build reads, named
 // `decoded` (formats_decoded()), or of none.
 std::string formats_read(std::string_view decoded);
+// The --version line that says whether archives are read: `can`, as
+// can_read_archives() says.
+std::string_view archives_read(bool can);
 
 }  // namespace prieteni
 

@@ -224,10 +224,10 @@ TEST(CommandLine, TheUsageTextWhole) {
   const std::string help =
       R"(Folosire: prieteni
           prieteni -b [--first-user F] [--strict] [--table] [--summary]
-                   [--passes N] [-j N] [-q] [FISIER]
+                   [--member NUME] [--passes N] [-j N] [-q] [FISIER]
           prieteni -e -k K [--users N] [--columns A,B] [--first-user F]
                    [--strict] [--table] [--distinct] [--summary]
-                   [--passes N] [-j N] [-q] [FISIER]
+                   [--member NUME] [--passes N] [-j N] [-q] [FISIER]
           prieteni -h | --help | --version
 
 Analizeaza o retea de prietenie. Scrie numarul de prieteni al fiecarui
@@ -262,6 +262,9 @@ relatie, ca pereche de numere de utilizator.
                  numarate de la 1 (implicit 1,2) sau numite ca in prima
                  linie: de exemplu 2,3 sau source,target pentru un fisier
                  CSV cu indexul randurilor in prima coloana
+      --member NUME
+                 fisierul din arhiva (tar sau zip) care se citeste, dupa
+                 cale sau nume, in locul singurei retele din ea
       --first-user F
                  primul utilizator: 1 (implicit) sau 0, cand utilizatorii
                  sunt numerotati de la 0; raportul a incepe atunci cu
@@ -294,7 +297,9 @@ relatie, ca pereche de numere de utilizator.
 FISIER lipsa sau - inseamna intrarea standard. La un terminal, intrarea se
 incheie cu Ctrl-D, pe Windows cu Ctrl-Z si Enter. Un fisier comprimat cu
 gzip, bzip2, xz sau zstd se citeste asa cum este, dupa primii lui octeti;
-un marcaj de ordine a octetilor (BOM) la inceput se sare.
+un marcaj de ordine a octetilor (BOM) la inceput se sare. Dintr-o arhiva
+tar (si comprimata) sau zip se citeste singurul fisier cu nume de retea
+(out.*, *.mtx, *.edges, *.txt, *.csv, *.tsv), sau cel ales cu --member.
 
 Starea la iesire: 0 cand rapoartele au fost scrise; 1 cand intrarea s-a
 incheiat prea devreme, nu a putut fi citita, un raspuns a fost refuzat,
@@ -303,6 +308,7 @@ comanda gresita.
 
 Exemple: prieteni --batch retea.txt > rapoarte.txt
          prieteni --edges -k 10 --summary retea.txt.gz > rapoarte.txt
+         prieteni -e -k 10 download.tsv.retea.tar.bz2 > rapoarte.txt
 Mai multe: man prieteni)";
   std::string expected;
   std::istringstream lines(help);

@@ -17,6 +17,10 @@
 #ifdef PRIETENI_HAVE_ZSTD
 #include <zstd.h>
 #endif
+#ifdef PRIETENI_HAVE_ARCHIVE
+#include <archive.h>
+#include <archive_entry.h>
+#endif
 
 namespace prieteni_test {
 
@@ -86,7 +90,50 @@ std::string zstd(const std::string& bytes) {
 }
 #endif
 
+#ifdef PRIETENI_HAVE_ARCHIVE
+la_ssize_t append(struct archive* /*archive*/, void* out, const void* bytes, std::size_t size) {
+  static_cast<std::string*>(out)->append(static_cast<const char*>(bytes), size);
+  return static_cast<la_ssize_t>(size);
+}
+#endif
+
 }  // namespace
+
+std::string archived(prieteni::ArchiveFormat format,
+                     const std::vector<std::pair<std::string, std::string>>& members) {
+#ifdef PRIETENI_HAVE_ARCHIVE
+  struct archive* const writer = archive_write_new();
+  if (format == prieteni::ArchiveFormat::kZip) {
+    archive_write_set_format_zip(writer);
+  } else {
+    archive_write_set_format_pax_restricted(writer);
+  }
+  std::string out;
+  if (archive_write_open(writer, &out, nullptr, append, nullptr) != ARCHIVE_OK) {
+    failed("archive_write_open");
+  }
+  for (const auto& [path, bytes] : members) {
+    struct archive_entry* const entry = archive_entry_new();
+    archive_entry_set_pathname(entry, path.c_str());
+    archive_entry_set_filetype(entry, AE_IFREG);
+    archive_entry_set_perm(entry, 0644);
+    archive_entry_set_size(entry, static_cast<la_int64_t>(bytes.size()));
+    if (archive_write_header(writer, entry) != ARCHIVE_OK ||
+        archive_write_data(writer, bytes.data(), bytes.size()) !=
+            static_cast<la_ssize_t>(bytes.size())) {
+      failed("archive_write_data");
+    }
+    archive_entry_free(entry);
+  }
+  archive_write_close(writer);
+  archive_write_free(writer);
+  return out;
+#else
+  static_cast<void>(format);
+  static_cast<void>(members);
+  return {};
+#endif
+}
 
 std::string compressed(const std::string& bytes, prieteni::Format format) {
   switch (format) {

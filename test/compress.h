@@ -4,7 +4,10 @@
 #define PRIETENI_TEST_COMPRESS_H_
 
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "decompressing/archive.h"
 #include "decompressing/formats.h"
 
 namespace prieteni_test {
@@ -19,6 +22,13 @@ std::string compressed(const std::string& bytes, prieteni::Format format);
 // after a skippable frame, as pzstd writes one first; empty where the
 // tests were built without libzstd.
 std::string zstd_as_pzstd_and_long(const std::string& bytes, int window_log);
+
+// An archive in `format` holding `members`, each a path and its bytes, in
+// that order, as tar (POSIX) or zip (deflated) write them, through
+// libarchive; empty where the tests were built without it.
+// REQUIRES: format != ArchiveFormat::kNone.
+std::string archived(prieteni::ArchiveFormat format,
+                     const std::vector<std::pair<std::string, std::string>>& members);
 
 // The four formats.
 inline constexpr prieteni::Format kFormats[] = {prieteni::Format::kGzip, prieteni::Format::kBzip2,

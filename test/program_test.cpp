@@ -957,13 +957,25 @@ TEST(CommandLine, HelpAndVersionAreWhole) {
                  "Licenta MIT: programul poate fi folosit, schimbat si dat mai departe\r\n"
                  "liber; nu are nicio garantie.\r\n");
   EXPECT_EQ(version.out.substr(0, licence.size()), licence);
-  // Then the compressed formats this build reads, or that it reads none.
+  // Then the compressed formats this build reads, or that it reads none;
+  // then whether it reads archives: where libarchive can be loaded, not on
+  // Windows.
   const std::string formats = version.out.substr(licence.size());
+  const std::size_t line_end = formats.find('\n');
+  ASSERT_NE(line_end, std::string::npos) << formats;
+  const std::string compressed = formats.substr(0, line_end + 1);
+  const std::string archives = formats.substr(line_end + 1);
   const std::string some = "Citeste fisiere comprimate cu ";
-  EXPECT_TRUE(
-      formats == as_written("Nu citeste fisiere comprimate.\r\n") ||
-      (formats.compare(0, some.size(), some) == 0 && formats.find('\n') == formats.size() - 1))
+  EXPECT_TRUE(compressed == as_written("Nu citeste fisiere comprimate.\r\n") ||
+              compressed.compare(0, some.size(), some) == 0)
       << formats;
+  const std::string read = as_written("Citeste arhive tar si zip, prin libarchive.\r\n");
+  const std::string not_read = as_written("Nu citeste arhive tar si zip.\r\n");
+  if (prieteni_test::program_under_test().windows) {
+    EXPECT_EQ(archives, not_read);
+  } else {
+    EXPECT_TRUE(archives == read || archives == not_read) << archives;
+  }
 }
 
 TEST(CommandLine, HelpThatCannotBeWrittenIsAFailedWrite) {
