@@ -36,6 +36,12 @@ std::string_view file_name(std::string_view path) {
 }
 
 #ifdef PRIETENI_HAVE_ARCHIVE
+// True when the member at `path` is the one to read: the one `wanted`
+// names, by its path or its file name; where none is, a network.
+bool chosen(std::string_view path, std::string_view wanted) {
+  return wanted.empty() ? names_a_network(path) : path == wanted || file_name(path) == wanted;
+}
+
 // The functions of libarchive the program calls.
 struct Api {
   std::unique_ptr<SharedLibrary> library;
@@ -49,6 +55,13 @@ struct Api {
   decltype(&archive_error_string) error_string = nullptr;
   decltype(&archive_entry_pathname) pathname = nullptr;
   decltype(&archive_entry_filetype) filetype = nullptr;
+  decltype(&archive_entry_size) size = nullptr;
+  decltype(&archive_entry_sparse_count) sparse_count = nullptr;
+  decltype(&archive_read_set_callback_data) set_callback_data = nullptr;
+  decltype(&archive_read_set_read_callback) set_read_callback = nullptr;
+  decltype(&archive_read_set_skip_callback) set_skip_callback = nullptr;
+  decltype(&archive_read_open1) open1 = nullptr;
+  decltype(&archive_filter_bytes) filter_bytes = nullptr;
 };
 
 // libarchive, loaded the first time it is asked for; nullptr where it is
@@ -63,16 +76,21 @@ const Api* api() {
       function = library.function<std::remove_reference_t<decltype(function)>>(name);
       return function != nullptr;
     };
-    const bool all = take(api->read_new, "archive_read_new") &&
-                     take(api->support_tar, "archive_read_support_format_tar") &&
-                     take(api->support_zip, "archive_read_support_format_zip") &&
-                     take(api->open, "archive_read_open") &&
-                     take(api->next_header, "archive_read_next_header") &&
-                     take(api->data_block, "archive_read_data_block") &&
-                     take(api->free, "archive_read_free") &&
-                     take(api->error_string, "archive_error_string") &&
-                     take(api->pathname, "archive_entry_pathname") &&
-                     take(api->filetype, "archive_entry_filetype");
+    const bool all =
+        take(api->read_new, "archive_read_new") &&
+        take(api->support_tar, "archive_read_support_format_tar") &&
+        take(api->support_zip, "archive_read_support_format_zip") &&
+        take(api->open, "archive_read_open") &&
+        take(api->next_header, "archive_read_next_header") &&
+        take(api->data_block, "archive_read_data_block") && take(api->free, "archive_read_free") &&
+        take(api->error_string, "archive_error_string") &&
+        take(api->pathname, "archive_entry_pathname") &&
+        take(api->filetype, "archive_entry_filetype") && take(api->size, "archive_entry_size") &&
+        take(api->sparse_count, "archive_entry_sparse_count") &&
+        take(api->set_callback_data, "archive_read_set_callback_data") &&
+        take(api->set_read_callback, "archive_read_set_read_callback") &&
+        take(api->set_skip_callback, "archive_read_set_skip_callback") &&
+        take(api->open1, "archive_read_open1") && take(api->filter_bytes, "archive_filter_bytes");
     if (!all) return nullptr;
     return api;
   }();
@@ -148,6 +166,71 @@ struct ArchiveCallbacks {
   }
 };
 
+namespace {
+
+// A plain tar that is a regular file, read by pread() a block at a time,
+// each member's bytes skipped unread.
+struct TarHeaders {
+  const RegularFile& file;
+  std::int64_t offset;
+  std::vector<char> buf;
+
+  static la_ssize_t read(struct archive* /*archive*/, void* client, const void** buffer) {
+    auto* const headers = static_cast<TarHeaders*>(client);
+    const long got =
+        read_at(headers->file, headers->buf.data(), headers->buf.size(), headers->offset);
+    if (got < 0) return ARCHIVE_FATAL;
+    headers->offset += got;
+    *buffer = headers->buf.data();
+    return got;
+  }
+  // Skips up to the file's end: a member cut short is then found where the
+  // next header is not.
+  static la_int64_t skip(struct archive* /*archive*/, void* client, la_int64_t request) {
+    auto* const headers = static_cast<TarHeaders*>(client);
+    const la_int64_t skipped =
+        std::max<la_int64_t>(0, std::min<la_int64_t>(request, headers->file.end - headers->offset));
+    headers->offset += skipped;
+    return skipped;
+  }
+};
+
+}  // namespace
+
+std::optional<MemberRange> tar_member_range(const RegularFile& file, const std::string& wanted) {
+  const Api* const library = api();
+  if (library == nullptr) return std::nullopt;
+  const std::unique_ptr<struct archive, decltype(library->free)> opened(library->read_new(),
+                                                                        library->free);
+  if (!opened) return std::nullopt;
+  TarHeaders headers{file, file.start, std::vector<char>(std::size_t{1} << 16)};
+  library->support_tar(opened.get());
+  library->set_callback_data(opened.get(), &headers);
+  library->set_read_callback(opened.get(), &TarHeaders::read);
+  library->set_skip_callback(opened.get(), &TarHeaders::skip);
+  if (library->open1(opened.get()) != ARCHIVE_OK) return std::nullopt;
+  std::optional<MemberRange> found;
+  for (;;) {
+    struct archive_entry* entry = nullptr;
+    const int read = library->next_header(opened.get(), &entry);
+    if (read == ARCHIVE_EOF) break;
+    if (read != ARCHIVE_OK && read != ARCHIVE_WARN) return std::nullopt;
+    // Where its bytes start: all the headers before them are taken.
+    const std::int64_t start = file.start + library->filter_bytes(opened.get(), 0);
+    const std::int64_t size = library->size(entry);
+    if (size < 0 || start + size > file.end) return std::nullopt;
+    const char* const named = library->pathname(entry);
+    const std::string_view path = named != nullptr ? named : "";
+    if (library->filetype(entry) != AE_IFREG || !chosen(path, wanted)) continue;
+    if (found && wanted.empty()) return std::nullopt;  // several networks
+    if (found) continue;
+    if (library->sparse_count(entry) != 0) return std::nullopt;
+    found =
+        MemberRange{std::string(path), RegularFile{file.descriptor, start, start + size, file.end}};
+  }
+  return found;
+}
+
 struct ArchiveInput::Reader {
   explicit Reader(struct archive* opened) : archive(opened) {}
   Reader(const Reader&) = delete;
@@ -157,6 +240,12 @@ struct ArchiveInput::Reader {
 };
 
 #else
+
+std::optional<MemberRange> tar_member_range(const RegularFile& file, const std::string& wanted) {
+  static_cast<void>(file);
+  static_cast<void>(wanted);
+  return std::nullopt;
+}
 
 struct ArchiveInput::Reader {};
 
@@ -213,9 +302,7 @@ void ArchiveInput::find_member() {
     const char* const named = library->pathname(entry);
     const std::string_view path = named != nullptr ? named : "";
     note_file(path);
-    const bool chosen =
-        wanted_.empty() ? names_a_network(path) : path == wanted_ || file_name(path) == wanted_;
-    if (chosen) {
+    if (chosen(path, wanted_)) {
       member_ = std::string(path);
       return;
     }

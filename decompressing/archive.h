@@ -69,6 +69,21 @@ struct ArchiveTrouble {
   static constexpr std::size_t kMembersKept = 8;
 };
 
+// Where the member to read lies in a plain tar that is a regular file: its
+// path, and its bytes, a range of the file.
+struct MemberRange {
+  std::string path;
+  RegularFile bytes;  // bytes.size: the whole file's
+};
+
+// The member of the plain tar `file` that ArchiveInput would read, the one
+// `wanted` names or else the one network, found from the archive's headers
+// alone, the members' bytes passed over unread. Nothing where it is not a
+// regular file whose bytes lie whole in the file (a sparse one, a file cut
+// short), where another member names a network too, or where the headers
+// cannot be read: reading the archive through then says why.
+std::optional<MemberRange> tar_member_range(const RegularFile& file, const std::string& wanted);
+
 // The bytes of one member of the archive that `source` holds in `format`:
 // the one that --member names, `wanted`, by its path or its file name; or,
 // where none is named, the one that names a network, the others passed
@@ -84,6 +99,7 @@ class ArchiveInput final : public BlockInput {
   ArchiveInput& operator=(const ArchiveInput&) = delete;
   ~ArchiveInput() override;
 
+  ArchiveFormat format() const { return format_; }
   // The path in the archive of the member read; empty until it is found.
   const std::string& member() const { return member_; }
 

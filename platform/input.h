@@ -21,7 +21,10 @@ namespace prieteni {
 struct RegularFile {
   int descriptor = -1;
   std::int64_t start = 0;  // the offset reading starts at
-  std::int64_t end = 0;    // the file's size
+  std::int64_t end = 0;    // the file's size, or where the bytes read end
+  // The file's size where `end` stops before it (the bytes of a member of
+  // an archive); -1 where `end` is the size.
+  std::int64_t size = -1;
 };
 
 // A stream buffer whose blocks a reader may scan where they lie, rather

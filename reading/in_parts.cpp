@@ -349,7 +349,8 @@ std::optional<Reading> read_in_parts(const RegularFile& file, const Options& opt
   // what it holds now, to its end. (A part that met its end early gave way
   // already.)
   char byte = 0;
-  if (read_at(file, &byte, 1, file.end) != 0 || size_of(file) != file.end) return std::nullopt;
+  const std::int64_t size = file.size >= 0 ? file.size : file.end;
+  if (read_at(file, &byte, 1, size) != 0 || size_of(file) != size) return std::nullopt;
   return reading;
 }
 

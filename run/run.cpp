@@ -94,6 +94,10 @@ class Run {
   Ending attempt(Source& source);
   // The network, read in parts or whole.
   Reading read(Source& source);
+  // The network of the regular file read in parts, or, in a plain `tar`,
+  // of the member to read, whose bytes lie in it as a file's do. Nothing
+  // where it is to be read whole instead.
+  std::optional<Reading> read_parts(bool tar);
   // Where the relations of a whole reading go: held; or, in a file that
   // can be read twice, counted as read once they would not fit the memory
   // at hand, or at once where two readings are asked for.
@@ -235,7 +239,11 @@ Ending Run::read_count_write(Source& source) {
 Ending Run::attempt(Source& source) {
   Reading reading = read(source);
   found_ = std::move(reading.found);
-  if (const ArchiveInput* const archive = source.archive()) found_.member = archive->member();
+  // Read through the archive: the member it found.
+  if (const ArchiveInput* const archive = source.archive();
+      archive != nullptr && found_.member.empty()) {
+    found_.member = archive->member();
+  }
   if (!reading.complete()) return reading.ending;
   if (reading.counted) {
     const Twice twice = read_twice(source, *counts_, *reading.counted, options_);
@@ -254,16 +262,10 @@ Ending Run::attempt(Source& source) {
 
 Reading Run::read(Source& source) {
   Destination relations = destination();
-  if (file_ && format_ == Format::kPlain && source.archive() == nullptr && threads_ > 1 &&
-      options_.passes != Passes::kTwo) {
-    std::optional<Reading> reading = read_in_parts(*file_, options_, cuts_for(*file_, threads_),
-                                                   meter(), counts_ ? most_held_ : SIZE_MAX);
-    if (reading) {
-      // Read with pread(), which moves no offset: left where reading the
-      // file on one thread leaves it, at its end.
-      input_.buffer->read_up_to(file_->end);
-      return std::move(*reading);
-    }
+  const ArchiveInput* const archive = source.archive();
+  if (file_ && format_ == Format::kPlain && threads_ > 1 && options_.passes != Passes::kTwo &&
+      (archive == nullptr || archive->format() == ArchiveFormat::kTar)) {
+    if (std::optional<Reading> reading = read_parts(archive != nullptr)) return std::move(*reading);
     if (!source.reopen()) {
       Reading failed;
       failed.ending = Ending::of(Kind::kInputFailed);
@@ -272,6 +274,23 @@ Reading Run::read(Source& source) {
     if (progress_) progress_->restart();
   }
   return source.read(options_, relations);
+}
+
+std::optional<Reading> Run::read_parts(bool tar) {
+  std::optional<MemberRange> member;
+  if (tar) {
+    member = tar_member_range(*file_, options_.member);
+    if (!member) return std::nullopt;
+  }
+  const RegularFile& bytes = member ? member->bytes : *file_;
+  std::optional<Reading> reading = read_in_parts(bytes, options_, cuts_for(bytes, threads_),
+                                                 meter(), counts_ ? most_held_ : SIZE_MAX);
+  if (!reading) return std::nullopt;
+  // Read with pread(), which moves no offset: left where reading the file
+  // on one thread leaves it, at its end.
+  input_.buffer->read_up_to(file_->end);
+  if (member) reading->found.member = member->path;
+  return reading;
 }
 
 Destination Run::destination() {

@@ -129,6 +129,26 @@ TEST(ArchiveProgram, TheNetworkOfACollectionsArchiveReadAsItsFile) {
   }
 }
 
+TEST(ArchiveProgram, APlainTarOnSeveralThreadsAsItsMemberAlone) {
+  const prieteni_test::TempDir folder;
+  std::string text = "% sym unweighted\n";
+  for (int h = 0; h < 60000; ++h) {
+    text += std::to_string(h % 997 + 1) + " " + std::to_string(h % 89 + 2) + " 1\n";
+  }
+  const std::string bytes =
+      archive_of(ArchiveFormat::kTar, {{"net/README.net", "3 4\n"}, {"net/out.net", text}});
+  if (bytes.empty()) GTEST_SKIP() << "archives are not read or made in this build";
+  const std::string tar = write_file(folder, "net.tar", bytes);
+  const Finished want = run_program({"-e", "-k", "3", write_file(folder, "out.net", text)}, "");
+  ASSERT_EQ(want.status, 0);
+  for (const char* threads : {"1", "3"}) {
+    const Finished run = run_program({"-e", "-k", "3", "-j", threads, tar}, "");
+    EXPECT_TRUE(same_bytes(run.out, want.out)) << threads;
+    EXPECT_EQ(run.err, member_note("net/out.net") + want.err);
+    EXPECT_EQ(run.status, 0);
+  }
+}
+
 TEST(ArchiveProgram, BatchModeReadsAnArchivedAnswerFile) {
   const prieteni_test::TempDir folder;
   const std::string answers = "5 5 2\n1 2\n2 3\n3 1\n3 4\n4 5\n";

@@ -17,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "compress.h"
 #include "counting/destination.h"
+#include "decompressing/archive.h"
 #include "reading/cuts.h"
 #include "reading/dialogue_and_batch.h"
 #include "reading/edge_list.h"
@@ -460,6 +462,55 @@ TEST(InParts, PartsJoinedHoldNoMoreRelationsThanOneReading) {
     prieteni::Destination::TEST_hold_at_most(0);
     EXPECT_EQ(read, most == 300000);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(InParts, TheNetworkOfAPlainTarReadInPartsWhereItLies) {
+  // Among other members, after a long name's extended header, as KONECT
+  // lays out its archives.
+  std::string text = "% sym unweighted\n";
+  for (int h = 0; h < 60000; ++h)
+    text += std::to_string(h % 997 + 1) + " " + std::to_string(h % 89 + 2) + " 1\n";
+  const std::string long_name = "net/" + std::string(150, 'x') + ".bin";
+  const std::string tar =
+      prieteni_test::archived(prieteni::ArchiveFormat::kTar, {{"net/README.net", "1 2\n"},
+                                                              {long_name, "3 4\n"},
+                                                              {"net/out.net", text},
+                                                              {"net/meta.net", "5 6\n"}});
+  if (tar.empty() || !prieteni::can_read_archives()) GTEST_SKIP() << "no libarchive";
+  const File file("", tar);
+  ASSERT_TRUE(file.written());
+  const std::optional<prieteni::MemberRange> range = prieteni::tar_member_range(file.file(), "");
+  ASSERT_TRUE(range);
+  EXPECT_EQ(range->path, "net/out.net");
+  const prieteni::RegularFile& bytes = range->bytes;
+  EXPECT_EQ(tar.substr(static_cast<std::size_t>(bytes.start),
+                       static_cast<std::size_t>(bytes.end - bytes.start)),
+            text);
+  EXPECT_EQ(bytes.size, static_cast<std::int64_t>(tar.size()));
+  // Read in parts, not given way for the bytes after the member.
+  const std::vector<std::int64_t> cuts = prieteni::cuts_for(bytes, 3);
+  ASSERT_FALSE(cuts.empty());
+  std::optional<prieteni::Reading> reading = in_parts(bytes, edges(), cuts);
+  ASSERT_TRUE(reading);
+  EXPECT_TRUE(prieteni_test::same_bytes(reports_of(std::move(*reading->net), edges()),
+                                        reports_read_whole(text, edges())));
+  // Named by --member, the same; not in it, nothing.
+  const std::optional<prieteni::MemberRange> named =
+      prieteni::tar_member_range(file.file(), "out.net");
+  ASSERT_TRUE(named);
+  EXPECT_EQ(named->bytes.start, bytes.start);
+  EXPECT_FALSE(prieteni::tar_member_range(file.file(), "in.net"));
+  // Left to the reading through, which names why: two networks, a member
+  // cut short.
+  const File two("", prieteni_test::archived(prieteni::ArchiveFormat::kTar,
+                                             {{"a.txt", "1 2\n"}, {"b.txt", "2 3\n"}}));
+  EXPECT_FALSE(prieteni::tar_member_range(two.file(), ""));
+  const File cut("", tar.substr(0, static_cast<std::size_t>(bytes.start) + 1000));
+  EXPECT_FALSE(prieteni::tar_member_range(cut.file(), ""));
 }
 
 }  // namespace
