@@ -108,6 +108,13 @@ ArchiveFormat archive_format_of(std::string_view first) {
   if (first.size() >= kArchiveMagicBytes && first.substr(257, 5) == "ustar"sv) {
     return ArchiveFormat::kTar;
   }
+  // An empty tar: the two blocks of zeros that end an archive, and nothing
+  // before them.
+  constexpr std::size_t kEndBlocks = 1024;
+  if (first.size() >= kEndBlocks &&
+      std::all_of(first.begin(), first.begin() + kEndBlocks, [](char c) { return c == '\0'; })) {
+    return ArchiveFormat::kTar;
+  }
   return ArchiveFormat::kNone;
 }
 

@@ -21,12 +21,12 @@ namespace prieteni {
 
 enum class ArchiveFormat {
   kNone,  // not an archive, or one the program does not know
-  kTar,   // "ustar" at byte 257: tar, GNU tar, pax
+  kTar,   // "ustar" at byte 257: tar, GNU tar, pax; or 1024 zeros, an empty one
   kZip,   // "PK" 03 04: zip, and what writes its members one after another
 };
 
-// The most first bytes archive_format_of() looks at: a tar header's magic
-// ends at byte 263.
+// The first bytes archive_format_of() needs to tell a tar: its header's
+// magic ends at byte 263 (an empty tar's zeros are told from 1024).
 inline constexpr std::size_t kArchiveMagicBytes = 263;
 
 // The archive format whose magic number `first`, the first bytes of an

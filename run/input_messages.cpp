@@ -110,6 +110,10 @@ std::string archive_not_read(std::string_view name, const ArchiveTrouble& troubl
               ", si dati programului reteaua din ea";
       break;
     case Trouble::kNoNetwork:
+      if (trouble.member_count == 0) {
+        said += " fara niciun fisier";
+        break;
+      }
       said += " in care niciun fisier nu are numele unei retele (out.*, *.mtx, *.edges, *.txt, " +
               std::string("*.csv, *.tsv); are ") +
               with_count(trouble.member_count, "fisier", "fisiere") + ": " +

@@ -173,6 +173,8 @@ TEST(ArchiveProgram, WhatIsNotOneNetworkRefusedByName) {
   const std::string many_path =
       write_file(folder, "many.zip", archive_of(ArchiveFormat::kZip, many));
   const std::string plain_path = write_file(folder, "plain.txt", kPairs);
+  // As tar writes an archive of nothing: zeros, which are no text either.
+  const std::string empty_path = write_file(folder, "empty.tar", std::string(10240, '\0'));
   const struct {
     std::vector<std::string> arguments;
     std::string err;
@@ -188,6 +190,8 @@ TEST(ArchiveProgram, WhatIsNotOneNetworkRefusedByName) {
                "*.mtx, *.edges, *.txt, *.csv, *.tsv); are 10 fisiere: \"f0.bin\", \"f1.bin\", "
                "\"f2.bin\", \"f3.bin\", \"f4.bin\", \"f5.bin\", \"f6.bin\", \"f7.bin\" si inca 2; "
                "alegeti reteaua cu --member NUME")},
+      {{empty_path},
+       refusal("Fisierul \"" + empty_path + "\" este o arhiva tar fara niciun fisier")},
       {{"--member", "f1.bin", plain_path},
        refusal("Fisierul \"" + plain_path +
                "\" nu este o arhiva tar sau zip, din care sa se aleaga un fisier cu --member")},
