@@ -252,7 +252,7 @@ relatie, ca pereche de numere de utilizator.
                  capul de tabel; perechea unui utilizator cu el insusi se
                  sare; n este cel mai mare utilizator citit, m numarul de
                  perechi; un fisier Matrix Market coordinate da n pe linia
-                 lui de dimensiuni
+                 lui de dimensiuni; o linie se incheie cu LF, CR LF sau CR
   -k, --min-friends K
                  numarul minim de prieteni, cu --edges
       --users N  numarul de utilizatori, cu --edges, in locul celui mai
@@ -284,7 +284,8 @@ relatie, ca pereche de numere de utilizator.
       --passes N de cate ori se citeste un fisier: 1, cu relatiile tinute
                  in memorie, sau 2, fara ele, cu 8 octeti de utilizator:
                  intai numerele de prieteni, apoi raportul b; implicit de
-                 doua ori doar cand relatiile nu incap in memoria libera
+                 doua ori doar cand relatiile nu incap in memoria libera;
+                 un fisier schimbat intre cele doua citiri este refuzat
   -j, --threads N
                  cate fire de executie citesc un fisier obisnuit, pe bucati,
                  si numara prietenii (implicit: procesoarele la care
