@@ -96,6 +96,12 @@ const Api* api() {
   }();
   return loaded.get();
 }
+
+// The path of the archive's `entry`; empty where it has none.
+std::string_view path_of(const Api& library, struct archive_entry* entry) {
+  const char* const named = library.pathname(entry);
+  return named != nullptr ? named : "";
+}
 #endif
 
 }  // namespace
@@ -226,8 +232,7 @@ std::optional<MemberRange> tar_member_range(const RegularFile& file, const std::
     const std::int64_t start = file.start + library->filter_bytes(opened.get(), 0);
     const std::int64_t size = library->size(entry);
     if (size < 0 || start + size > file.end) return std::nullopt;
-    const char* const named = library->pathname(entry);
-    const std::string_view path = named != nullptr ? named : "";
+    const std::string_view path = path_of(*library, entry);
     if (library->filetype(entry) != AE_IFREG || !chosen(path, wanted)) continue;
     if (found && wanted.empty()) return std::nullopt;  // several networks
     if (found) continue;
@@ -265,11 +270,6 @@ ArchiveInput::ArchiveInput(BlockInput& source, ArchiveFormat format, std::string
 
 ArchiveInput::~ArchiveInput() = default;
 
-void ArchiveInput::note_file(std::string_view path) {
-  if (notes_.members.size() < ArchiveTrouble::kMembersKept) notes_.members.emplace_back(path);
-  ++notes_.member_count;
-}
-
 void ArchiveInput::fail(ArchiveTrouble::Kind kind) {
   ended_ = true;
   trouble_ = std::move(notes_);
@@ -306,9 +306,8 @@ void ArchiveInput::find_member() {
     if (read == ARCHIVE_EOF) break;
     if (read != ARCHIVE_OK && read != ARCHIVE_WARN) fail_to_read();
     if (library->filetype(entry) != AE_IFREG) continue;
-    const char* const named = library->pathname(entry);
-    const std::string_view path = named != nullptr ? named : "";
-    note_file(path);
+    const std::string_view path = path_of(*library, entry);
+    notes_.note(path);
     if (chosen(path, wanted_)) {
       member_ = std::string(path);
       return;
@@ -320,20 +319,17 @@ void ArchiveInput::find_member() {
 void ArchiveInput::read_rest() {
   const Api* const library = api();
   ArchiveTrouble networks;
-  networks.members.push_back(member_);
-  networks.member_count = 1;
+  networks.note(member_);
   for (;;) {
     struct archive_entry* entry = nullptr;
     const int read = library->next_header(reader_->archive, &entry);
     if (read == ARCHIVE_EOF) break;
     if (read != ARCHIVE_OK && read != ARCHIVE_WARN) fail_to_read();
-    const char* const named = library->pathname(entry);
-    const std::string_view path = named != nullptr ? named : "";
+    const std::string_view path = path_of(*library, entry);
     if (!wanted_.empty() || library->filetype(entry) != AE_IFREG || !names_a_network(path)) {
       continue;
     }
-    if (networks.members.size() < ArchiveTrouble::kMembersKept) networks.members.emplace_back(path);
-    ++networks.member_count;
+    networks.note(path);
   }
   if (networks.member_count > 1) {
     notes_ = std::move(networks);

@@ -67,6 +67,13 @@ struct ArchiveTrouble {
   std::string what;
 
   static constexpr std::size_t kMembersKept = 8;
+
+  // Counts the file at `path` among `members`, and keeps its path while
+  // fewer than kMembersKept are kept.
+  void note(std::string_view path) {
+    if (members.size() < kMembersKept) members.emplace_back(path);
+    ++member_count;
+  }
 };
 
 // Where the member to read lies in a plain tar that is a regular file: its
@@ -120,8 +127,6 @@ class ArchiveInput final : public BlockInput {
   void find_member();
   // After the member: another network among the rest is trouble.
   void read_rest();
-  // Notes a regular file of the archive at `path`, for a message.
-  void note_file(std::string_view path);
   // Ends the input with `kind` of trouble: a read error.
   [[noreturn]] void fail(ArchiveTrouble::Kind kind);
   // Ends the input where libarchive gave up: the source's own error, if

@@ -109,6 +109,13 @@ class Run {
   // summary where asked for.
   void say_complete();
 
+  // True for the input of batch or edge-list mode read through the
+  // program's own buffer, not typed at a terminal: the input whose first
+  // bytes tell a compression or an archive.
+  bool file_mode_input() const {
+    return options_.mode != Mode::kDialogue && input_.buffer != nullptr &&
+           !input_.buffer->is_terminal();
+  }
   // The format of the input of batch or edge-list mode, from its first
   // bytes; a terminal's is text, and so is the dialogue's input.
   Format input_format() const;
@@ -203,10 +210,7 @@ Ending Run::open() {
 }
 
 Ending Run::look_inside(Source& source) {
-  if (options_.mode == Mode::kDialogue || input_.buffer == nullptr ||
-      input_.buffer->is_terminal()) {
-    return {};
-  }
+  if (!file_mode_input()) return {};
   try {
     source.look_inside(options_.member);
   } catch (const std::ios_base::failure&) {
@@ -326,10 +330,7 @@ void Run::say_complete() {
 }
 
 Format Run::input_format() const {
-  if (options_.mode == Mode::kDialogue || input_.buffer == nullptr ||
-      input_.buffer->is_terminal()) {
-    return Format::kPlain;
-  }
+  if (!file_mode_input()) return Format::kPlain;
   std::string_view first = input_.buffer->first_bytes(kMagicBytes);
   // A tar's magic stands at byte 257: waited for, unless the bytes at hand
   // already end a line, as a tar header's do not and text soon does (a
