@@ -14,6 +14,7 @@
 #include "model.h"
 #include "program_runner.h"
 #include "same_bytes.h"
+#include "texts.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ std::string archive_of(ArchiveFormat format, const Members& members) {
 }
 
 std::string refusal(const std::string& text) {
-  return as_written("\r\n" + text + "; nu se scrie niciun raport.\r\n");
+  return as_written(prieteni_test::without_report(text));
 }
 
 std::string member_note(const std::string& member) {

@@ -11,6 +11,7 @@
 #include "model.h"
 #include "program_runner.h"
 #include "same_bytes.h"
+#include "texts.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ bool reads(Format format) {
 
 // A message as the program writes it on standard error.
 std::string message(const std::string& text) {
-  return as_written("\r\n" + text + "; nu se scrie niciun raport.\r\n");
+  return as_written(prieteni_test::without_report(text));
 }
 
 TEST(CompressedProgram, ReadAsThePlainFileWhateverTheWay) {

@@ -24,12 +24,18 @@ inline const std::string kOutputFailed = "\r\nIesirea standard nu a putut fi scr
 inline const std::string kOutOfMemory =
     "\r\nMemoria nu ajunge pentru aceasta retea; nu se scrie niciun raport.\r\n";
 
+// A message that ends a run without a report, `what` and its ending, as
+// standard error has it: between two line breaks.
+inline std::string without_report(const std::string& what) {
+  return "\r\n" + what + "; nu se scrie niciun raport.\r\n";
+}
+
 // What batch mode writes on standard error when it refuses an answer: the
 // place of the token shown as `shown` (quoted, escaped), then `why`.
 inline std::string batch_refusal(long long line, long long column, const std::string& shown,
                                  const std::string& why) {
-  return "\r\nLinia " + std::to_string(line) + ", coloana " + std::to_string(column) + ": " +
-         shown + why + "; nu se scrie niciun raport.\r\n";
+  return without_report("Linia " + std::to_string(line) + ", coloana " + std::to_string(column) +
+                        ": " + shown + why);
 }
 // ... a token that is not a number, given for `answer` ("numarul de
 // utilizatori", "primul utilizator al relatiei 3", ...).
@@ -67,8 +73,8 @@ inline std::string batch_outside(long long line, long long column, const std::st
 // What batch mode writes when its input ends on `line`, after `read` of
 // the `announced` relations.
 inline std::string batch_ended(long long line, long long read, const std::string& announced) {
-  return "\r\nIntrarea s-a incheiat la linia " + std::to_string(line) + ", dupa " +
-         std::to_string(read) + " din " + announced + "; nu se scrie niciun raport.\r\n";
+  return without_report("Intrarea s-a incheiat la linia " + std::to_string(line) + ", dupa " +
+                        std::to_string(read) + " din " + announced);
 }
 
 // What edge-list mode writes on standard error when it refuses a line: the
